@@ -7,6 +7,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/sysutils.h"
 #include "scripting/bp_dataset.h"
+#include "scripting/bp_list_messages.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_sql.h"
 #include "scripting/func_error.h"
@@ -111,6 +112,25 @@ void TBPMan::Reload()
     for (auto& entry : List) retired_.push_back(std::move(entry.second));
     List.clear();
     LoadList(List);
+}
+
+bool TBPMan::ShowList(const QString& storeName)
+{
+    if (!Usable) {
+        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QString::fromUtf16(BPListMsg::Unusable), mbOK,
+                             mrOk);
+        return false;
+    }
+    if (!ListWindow) return false;
+    const std::optional<bool> closedWithOk = ListWindow(storeName);
+    if (!closedWithOk) return false;
+    try {
+        Reload();
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    return *closedWithOk;
 }
 
 void TBPMan::LoadList(TBPList& list)

@@ -11,7 +11,9 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -57,6 +59,13 @@ public:
     TBPInfo* FindBP(const QString& alias) const;
     // The display names of every stored procedure, each with " [description]" when asked.
     void FillList(QStringList& list, bool withDescriptions);
+    // The procedure list window over the store (empty: the manager's own), shown modally, and
+    // the list re-read after it; true when it closed with OK. An unusable manager says so and
+    // shows no window.
+    bool ShowList(const QString& storeName);
+    // The list window as the forms install it: nothing when its store could not be read (it is
+    // then not shown), else whether it closed with OK.
+    std::function<std::optional<bool>(const QString& storeName)> ListWindow;
 
     // The result text of the procedure stored under the alias; an alias not listed raises
     // "Нет бизнес-процедуры с псевдонимом " with the alias.

@@ -74,6 +74,7 @@
 #include "queries/forms/edit_fml.h"
 #include "queries/forms/qb_form.h"
 #include "queries/forms/query_edit_form.h"
+#include "queries/forms/query_update_form.h"
 #include "queries/forms/query_form.h"
 #include "queries/forms/query_list_form.h"
 #include "queries/query_info.h"
@@ -144,6 +145,7 @@
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "scripting/forms/bp_edit_form.h"
+#include "common/forms/memo_find.h"
 #include "scripting/forms/bp_list_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
@@ -10460,6 +10462,84 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
     EXPECT_FALSE(rows.isEmpty());
 }
 
+// "Обновление" of the query editor on the departments' query: the administrator makes it
+// editable, has "Обновление запроса" build its statements over OTDEL with the code as the key
+// and the code and name changed, and takes them; run over the database they rename a
+// department and put it back, add one and delete it, as SQL reads back. The query is left
+// unsaved, as it was.
+MONTH_STEP(TheQueryEditorBuildsTheStatementsThatChangeTheDepartments)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    QString update, insert, remove, cod, dName;
+    EditTheDepartmentsLinkedQuery(
+        s, from, item, S("Подразделения предприятия"),
+        [&](TfrmQueryEdit& e) {
+            e.QueryPageControl->setCurrentIndex(1);
+            QTest::mouseClick(e.cbLive, Qt::LeftButton, {}, QPoint(8, e.cbLive->height() / 2));
+            ASSERT_TRUE(e.btnUpdate->isEnabled());
+            auto built = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmUpdate*>(d) != nullptr; }, [&](QWidget* d) {
+                auto& w = *qobject_cast<TfrmUpdate*>(d);
+                ASSERT_EQ(w.cbTables->count(), 1);
+                EXPECT_EQ(w.cbTables->itemText(0).toUpper(), QStringLiteral("OTDEL"));
+                w.cbTables->setFocus();
+                QTest::keyClick(w.cbTables, Qt::Key_Down);
+                w.cbTables->activated(w.cbTables->currentIndex());
+                ASSERT_EQ(w.lbKeyFields->count(), 2);
+                cod = w.lbKeyFields->item(0)->text();
+                dName = w.lbKeyFields->item(1)->text();
+                EXPECT_EQ(cod.toUpper(), QStringLiteral("COD"));
+                EXPECT_EQ(dName.toUpper(), QStringLiteral("D_NAME"));
+                // The code is the key; the code and the name change.
+                const QRect name = w.lbKeyFields->visualItemRect(w.lbKeyFields->item(1));
+                QTest::mouseClick(w.lbKeyFields->viewport(), Qt::LeftButton, {}, name.center());
+                QTest::mouseClick(w.btnCreate, Qt::LeftButton);
+                s.Picture(QStringLiteral("query_update_statements"), &w);
+                QTest::mouseClick(w.btnOK, Qt::LeftButton);
+            });
+            QTest::mouseClick(e.btnUpdate, Qt::LeftButton);
+            EXPECT_TRUE(*built);
+            update = e.Info().UpdateSQL;
+            insert = e.Info().InsertSQL;
+            remove = e.Info().DeleteSQL;
+            s.prompts.Answer(mrNo, S("Сохранить изменения запроса?"));
+            QTest::mouseClick(e.btnCancel, Qt::LeftButton);
+            if (e.isVisible()) e.done(QDialog::Rejected);
+        },
+        [](TTfEditLinks&, QWidget&) {});
+    ASSERT_FALSE(update.isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(update.startsWith(QStringLiteral("UPDATE ")));
+    EXPECT_TRUE(update.endsWith(u' ' + cod + QStringLiteral("= :OLD_") + cod)) << update.toStdString();
+    const auto run = [](const QString& sql, const std::vector<std::pair<QString, QString>>& values) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        for (const auto& [name, value] : values) q.ParamByName(name).SetAsString(value);
+        q.ExecSQL();
+    };
+    const QString code = Scalar(QStringLiteral("SELECT MIN(COD) FROM OTDEL"));
+    const QString name = Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '%1'").arg(code));
+    run(update, {{cod, code}, {dName, S("Переименованное")}, {QStringLiteral("OLD_") + cod, code}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '%1'").arg(code)), S("Переименованное"));
+    run(update, {{cod, code}, {dName, name}, {QStringLiteral("OLD_") + cod, code}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = '%1'").arg(code)), name);
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL"));
+    run(insert, {{cod, QStringLiteral("Z99")}, {dName, S("Временный")}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT D_NAME FROM OTDEL WHERE COD = 'Z99'")), S("Временный"));
+    run(remove, {{QStringLiteral("OLD_") + cod, QStringLiteral("Z99")}});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")), count);
+    // The query as stored: not editable, no statements.
+    TQueryMan fresh;
+    fresh.Path = QueryMan().Path;
+    fresh.Load();
+    const TQueryInfo* stored = fresh.FindQuery(QStringLiteral("OTDEL_SPR"));
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->Editable);
+    EXPECT_TRUE(stored->UpdateSQL.isEmpty());
+}
+
 // "Мастер запросов" from "Администрирование": the administrator changes the description of a
 // shipped query of the amortisation run, copies it under a new name and deletes the copy
 // again; after each the store read afresh holds what the list shows, and the audit log has
@@ -10620,6 +10700,16 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
             QTest::keyClicks(e.memText, QStringLiteral("Return x"));
             QTest::mouseClick(e.btnTest, Qt::LeftButton);
             EXPECT_FALSE(e.memText->textCursor().hasSelection()) << "the text runs";
+            // "Поиск ..." upward from the end finds the x that ends there, on the second line.
+            e.memText->moveCursor(QTextCursor::End);
+            QTest::mouseClick(e.FindButton, Qt::LeftButton);
+            ASSERT_TRUE(e.FindDialog && e.FindDialog->isVisible());
+            QTest::keyClicks(e.FindDialog->FindEdit, QStringLiteral("x"));
+            QTest::mouseClick(e.FindDialog->UpButton, Qt::LeftButton);
+            QTest::mouseClick(e.FindDialog->NextButton, Qt::LeftButton);
+            EXPECT_EQ(e.memText->textCursor().selectionStart(), e.memText->toPlainText().size() - 1);
+            EXPECT_EQ(e.SBar->currentMessage(), S("Строка номер: 2"));
+            e.FindDialog->close();
             s.Picture(QStringLiteral("procedure_editor"), &e);
             QTest::mouseClick(e.btnOK, Qt::LeftButton);
             if (e.isVisible()) e.reject();

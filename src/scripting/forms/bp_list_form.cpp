@@ -388,21 +388,12 @@ bool TfrmBPList::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool ShowBPList(const QString& storeName)
-{
-    if (!BPMan().Usable) {
-        GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QString::fromUtf16(BPListMsg::Unusable), mbOK,
-                             mrOk);
-        return false;
-    }
-    TfrmBPList window(QApplication::activeWindow(), storeName);
-    if (!window.Loaded()) return false;
-    const int result = window.exec();
-    ReloadManager();
-    return result == QDialog::Accepted;
-}
-
 void InstallBPList()
 {
-    SetCommandWindow(TCommandWindow::ProcedureList, [](const QString& store) { return ShowBPList(store); });
+    BPMan().ListWindow = [](const QString& store) -> std::optional<bool> {
+        TfrmBPList window(QApplication::activeWindow(), store);
+        if (!window.Loaded()) return std::nullopt;
+        return window.exec() == QDialog::Accepted;
+    };
+    SetCommandWindow(TCommandWindow::ProcedureList, [](const QString& store) { return BPMan().ShowList(store); });
 }

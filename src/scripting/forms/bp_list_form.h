@@ -97,9 +97,6 @@ private:
     std::unique_ptr<TBPBox> FBox;
 };
 
-// The procedure list of the store (empty: the manager's) shown modally; true when it closed
-// with OK. A manager whose store could not be read says so instead.
-bool ShowBPList(const QString& storeName);
-
-// Installs the window behind "Мастер бизнес-процедур".
+// Installs the window as the manager's list window (TBPMan::ShowList) behind "Мастер
+// бизнес-процедур".
 void InstallBPList();

@@ -18,9 +18,12 @@
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
+#include "common/app_exception.h"
+#include "common/command_services.h"
 #include "tables/tbl_services.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QListWidget>
@@ -341,4 +344,70 @@ TEST_F(BPListForm, TestRunsTheTextForTheAdministratorOnlyAndSelectsTheFailingLin
     QTest::mouseClick(editor.btnTest, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_FALSE(editor.memText->textCursor().hasSelection()) << "nothing ran";
+}
+
+// "Мастер бизнес-процедур" as the menu opens it: the manager's list window, modal; the list
+// re-read after it, so a procedure made there is found at once; Выход is OK and Escape is not.
+// An unusable manager and a store that cannot be read show no window.
+TEST_F(BPListForm, TheMenusCommandShowsTheManagersListAndReadsTheListAgain)
+{
+    InstallBPList();
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("OLD"), QStringLiteral("Return 1")}});
+    steps.push_back({[](TBPInfo& info) {
+                         info.Group = QStringLiteral("Отчеты");
+                         info.Name = QStringLiteral("NEW");
+                         info.Text = QStringLiteral("Return 2");
+                     },
+                     TBPEditResult::Ok});
+    QString title;
+    auto made = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        title = list.windowTitle();
+        QTest::mouseClick(list.btnNew, Qt::LeftButton);
+        // Another user's procedure meanwhile: the manager learns it when the window closes.
+        TConfigBase other;
+        ASSERT_TRUE(other.Open(path, false, QString()));
+        TBPInfo theirs;
+        theirs.Group = QStringLiteral("Сервис");
+        theirs.Name = QStringLiteral("THEIRS");
+        theirs.Save(other);
+        other.Close();
+        EXPECT_EQ(BPMan().FindBP(QStringLiteral("Сервис.THEIRS")), nullptr);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(OpenCommandWindow(TCommandWindow::ProcedureList));
+    EXPECT_TRUE(*made);
+    EXPECT_EQ(title, QStringLiteral("Список бизнес-процедур  [") + ResolveDatPath(path) + u']');
+    ASSERT_NE(BPMan().FindBP(QStringLiteral("Отчеты.NEW")), nullptr);
+    EXPECT_EQ(BPMan().FindBP(QStringLiteral("Отчеты.NEW"))->Text, QStringLiteral("Return 2"));
+    EXPECT_NE(BPMan().FindBP(QStringLiteral("Сервис.THEIRS")), nullptr);
+
+    auto escaped = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; },
+                                   [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    EXPECT_FALSE(BPMan().ShowList(QString()));
+    EXPECT_TRUE(*escaped);
+
+    BPMan().Usable = false;
+    prompts.Answer(mrOk, QStringLiteral("Ошибка в dat-файле мастера бизнес-процедур.\nМастер бизнес-процедур отключен."));
+    EXPECT_FALSE(OpenCommandWindow(TCommandWindow::ProcedureList));
+    BPMan().Usable = true;
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Captions().back(), ApplicationTitle());
+
+    // A damaged store: its error once, no window.
+    const QString damaged = dir.File(QStringLiteral("damaged.dat"));
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a store at all");
+    file.close();
+    prompts.Answer(mrOk);
+    bool shown = false;
+    auto never = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; },
+                                 [&](QWidget* w) {
+                                     shown = true;
+                                     QTest::keyClick(w, Qt::Key_Escape);
+                                 });
+    EXPECT_FALSE(BPMan().ShowList(damaged));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_FALSE(shown);
 }
