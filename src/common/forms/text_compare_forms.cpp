@@ -2,6 +2,7 @@
 
 #include "common/forms/edit_print_forms.h"
 #include "common/forms/memo_find.h"
+#include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "platform/base/prompts.h"
 
@@ -10,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -164,11 +166,22 @@ void TfrmView::GoToName(const QString& name)
 
 void TfrmView::Find()
 {
-    QString text = FFindText;
-    if (!GetPrompts().InputText(T(u"Поиск"), T(u"Текст:"), text) || text.isEmpty()) return;
-    FFindText = text;
-    if (!FindTextInMemo(TFindOptions{text, true, false}, Memo))
-        GetPrompts().Message(TMsgKind::Information, T(FindText::Caption), T(FindText::NotFound), mbOK, mrOk);
+    if (!FindDialog) {
+        FindDialog = new TFindDialog(this);
+        connect(FindDialog, &TFindDialog::FindNext, this, &TfrmView::FindNext);
+    }
+    // At the main window's client area, beside the text.
+    QPoint origin = mapToGlobal(QPoint(0, 0));
+    if (QMdiArea* area = MainWindow().MdiArea()) origin = area->mapToGlobal(QPoint(0, 0));
+    else if (QWidget* main = MainWindowWidget()) origin = main->mapToGlobal(QPoint(0, 0));
+    FindDialog->ShowAt(origin);
+}
+
+bool TfrmView::FindNext()
+{
+    if (FindDialog && FindTextInMemo(FindDialog->Options(), Memo)) return true;
+    GetPrompts().Message(TMsgKind::Information, T(FindText::Caption), T(FindText::NotFound), mbOK, mrOk);
+    return false;
 }
 
 void TfrmView::Save()

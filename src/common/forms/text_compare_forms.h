@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QToolButton;
+class TFindDialog;
 
 class TfrmCompare : public QDialog {
     Q_OBJECT
@@ -40,8 +41,10 @@ public:
 
     // The first occurrence of the name in the memo selected, its line scrolled to the top.
     void GoToName(const QString& name);
-    // Asks the text to find and looks for it from the caret down; "Текст не найден" when absent.
+    // Opens the find dialog; each of its searches looks from the caret ("Текст не найден" when
+    // the text is not there).
     void Find();
+    bool FindNext();
     // Asks for a file and writes the memo to it whole (a failure leaves no part of a file).
     void Save();
     void Print();
@@ -52,7 +55,5 @@ public:
     QToolButton* btnSave;
     QToolButton* btnPrint;
     QToolButton* btnFind;
-
-private:
-    QString FFindText;
+    TFindDialog* FindDialog = nullptr;
 };

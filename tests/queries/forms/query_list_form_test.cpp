@@ -13,6 +13,7 @@
 #include "queries/query_com.h"
 #include "queries/query_list_messages.h"
 #include "queries/query_messages.h"
+#include "common/forms/memo_find.h"
 #include "common/forms/text_compare_forms.h"
 #include "query_view_fixture.h"
 #include "support/user_kind_scope.h"
@@ -393,13 +394,17 @@ TEST_F(QueryListFormTest, TheTextsOfAllQueriesAreShownJumpedToAndSaved)
         ASSERT_NE(panel, nullptr);
         QTest::mouseClick(v.List->viewport(), Qt::LeftButton, {}, v.List->visualItemRect(panel).center());
         selectedAt = v.Memo->textCursor().selectionStart();
-        // Searched from the caret down.
-        prompts.AnswerText(QStringLiteral("QREF"));
+        // Searched from the caret down through the find dialog.
         QTest::mouseClick(v.btnFind, Qt::LeftButton);
+        ASSERT_TRUE(v.FindDialog && v.FindDialog->isVisible());
+        v.FindDialog->FindEdit->setText(QStringLiteral("QREF"));
+        QTest::mouseClick(v.FindDialog->NextButton, Qt::LeftButton);
         found = v.Memo->textCursor().selectedText();
-        prompts.AnswerText(QStringLiteral("НЕТ ТАКОГО"));
+        v.FindDialog->FindEdit->setText(QStringLiteral("НЕТ ТАКОГО"));
         prompts.Answer(mrOk, QStringLiteral("Текст не найден"));
-        QTest::mouseClick(v.btnFind, Qt::LeftButton);
+        QTest::mouseClick(v.FindDialog->NextButton, Qt::LeftButton);
+        EXPECT_EQ(v.Memo->textCursor().selectedText(), found) << "the selection stays";
+        v.FindDialog->close();
         prompts.AnswerFile(saved);
         QTest::mouseClick(v.btnSave, Qt::LeftButton);
         prompts.AnswerFile(nowhere);
