@@ -114,6 +114,12 @@ void TBPMan::Reload()
     LoadList(List);
 }
 
+TBPManWindows& BPManWindows()
+{
+    static TBPManWindows windows;
+    return windows;
+}
+
 bool TBPMan::ShowList(const QString& storeName)
 {
     if (!Usable) {
@@ -121,8 +127,8 @@ bool TBPMan::ShowList(const QString& storeName)
                              mrOk);
         return false;
     }
-    if (!ListWindow) return false;
-    const std::optional<bool> closedWithOk = ListWindow(storeName);
+    if (!BPManWindows().ShowList) return false;
+    const std::optional<bool> closedWithOk = BPManWindows().ShowList(storeName);
     if (!closedWithOk) return false;
     try {
         Reload();

@@ -41,6 +41,14 @@ public:
 // Display names with their records, in store order.
 using TBPList = std::vector<std::pair<QString, std::shared_ptr<TBPInfo>>>;
 
+// The manager's windows, which the scripting forms install at start-up.
+struct TBPManWindows {
+    // The procedure list over the store shown modally: nothing when its store could not be
+    // read (it is then not shown), else whether it closed with OK.
+    std::function<std::optional<bool>(const QString& storeName)> ShowList;
+};
+TBPManWindows& BPManWindows();
+
 class TBPMan {
 public:
     TBPMan();
@@ -63,9 +71,6 @@ public:
     // the list re-read after it; true when it closed with OK. An unusable manager says so and
     // shows no window.
     bool ShowList(const QString& storeName);
-    // The list window as the forms install it: nothing when its store could not be read (it is
-    // then not shown), else whether it closed with OK.
-    std::function<std::optional<bool>(const QString& storeName)> ListWindow;
 
     // The result text of the procedure stored under the alias; an alias not listed raises
     // "Нет бизнес-процедуры с псевдонимом " with the alias.

@@ -390,7 +390,7 @@ bool TfrmBPList::eventFilter(QObject* watched, QEvent* event)
 
 void InstallBPList()
 {
-    BPMan().ListWindow = [](const QString& store) -> std::optional<bool> {
+    BPManWindows().ShowList = [](const QString& store) -> std::optional<bool> {
         TfrmBPList window(QApplication::activeWindow(), store);
         if (!window.Loaded()) return std::nullopt;
         return window.exec() == QDialog::Accepted;

@@ -6726,6 +6726,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/queries/query_man.h", "TQueryWindows", [] { return seams::StepsSet<6>(QueryWindows()); }},
         {"src/queries/forms/query_list_form.h", "TQueryListDialogs", [] { return seams::StepsSet<2>(QueryListDialogs()); }},
         {"src/scripting/forms/bp_list_form.h", "TBPListWindows", [] { return seams::StepsSet<1>(BPListWindows()); }},
+        {"src/scripting/bp_man.h", "TBPManWindows", [] { return seams::StepsSet<1>(BPManWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},
