@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -183,6 +184,11 @@ TEST_F(BPEditForm, TheMemoMenuWorksOnTheSelectionAndIsEnabledByIt)
     QStringList shown;
     for (QAction* a : e.EditMenu->actions()) shown << (a->isSeparator() ? QString() : a->text());
     EXPECT_EQ(shown, texts);
+    // The right mouse button in the text opens it.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), e.memText->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(e.memText->viewport(), &click);
+    EXPECT_TRUE(e.EditMenu->isVisible());
+    e.EditMenu->close();
     QApplication::clipboard()->clear();
     e.ShowPosition();
     for (QAction* a : {e.mnCut, e.mnCopy, e.mnDelete, e.mnPaste, e.mnUndo}) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
