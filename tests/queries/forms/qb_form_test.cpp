@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -575,6 +576,20 @@ TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
     EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AMOUNT"));
     SavePng(*form, "qb_form_results");
 
+    // "Сохранить результат": the rows as dBASE through the dialog's chosen name and filter.
+    ASSERT_TRUE(form->btnSaveResults->isEnabled());
+    const auto choose = TQBForm::ChooseResultFile;
+    const QString saved = QDir::current().filePath(QStringLiteral("qb_form_result.dbf"));
+    QFile::remove(saved);
+    TQBForm::ChooseResultFile = [&](QWidget*, int& filter) {
+        filter = 0;
+        return saved;
+    };
+    QTest::mouseClick(form->btnSaveResults, Qt::LeftButton);
+    TQBForm::ChooseResultFile = choose;
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_GT(QFileInfo(saved).size(), 0);
+
     // A statement that fails: its message, the page shown empty.
     form->Pages->setCurrentWidget(form->TabSQL);
     form->MemoSQL->setPlainText(QStringLiteral("SELECT NOSUCH FROM QC"));
@@ -584,6 +599,10 @@ TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
     EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
     EXPECT_EQ(shown->rowCount(), 0);
     EXPECT_FALSE(form->ResQuery);
+    // Nothing to save after a failed run.
+    prompts.Answer(mrOk, Q(u"Данные не выбраны!"));
+    QTest::mouseClick(form->btnSaveResults, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
     form->MemoSQL->clear();
     EXPECT_FALSE(form->btnResults->isEnabled());
 }
