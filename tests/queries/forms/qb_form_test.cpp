@@ -2,6 +2,9 @@
 // fields linked by drops, the link's menu and properties, check boxes and the grid's menus,
 // panels moved and closed, the builder run modally, and the query editor's "Конструктор".
 
+#include "config/config_base.h"
+#include "configdb/alias_man.h"
+#include "tables/tbl_man.h"
 #include "platform/db/session.h"
 #include "queries/forms/qb_dialogs.h"
 #include "queries/forms/qb_form.h"
@@ -380,6 +383,15 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
 TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
 {
     form.reset();
+    // The standard aliases and an empty dictionary, as the logon leaves them.
+    AliasMan().LoadFromIni(File(QStringLiteral("none.ini")));
+    {
+        TConfigBase base;
+        base.Create(File(QStringLiteral("TBLMAN.DAT")));
+        base.SetSign(2, QStringLiteral("TB"));
+        base.Close();
+        GetTblMan()->SetStoreName(File(QStringLiteral("TBLMAN.DAT")));
+    }
     QStringList groups{QStringLiteral("Основная"), QStringLiteral("Тест")};
     auto editor = std::make_unique<TfrmQueryEdit>(nullptr, false, &groups, info);
     editor->FOldFullName = info.FullName();
@@ -390,6 +402,8 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) {
         auto* f = static_cast<TQBForm*>(&d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Конструктор запросов [QCTL]"));
+        // The builder over the dictionary, with its help button.
+        EXPECT_NE(f->findChild<QPushButton*>(QStringLiteral("HelpButton")), nullptr);
         f->MemoSQL->setPlainText(QStringLiteral("SELECT CODE FROM QREF"));
         Click(d, "BitBtn1");
     });
@@ -398,6 +412,8 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) { Click(d, "BitBtn2"); });
     QTest::mouseClick(editor->btWizard, Qt::LeftButton);
     EXPECT_EQ(editor->memSQLText->toPlainText(), QStringLiteral("SELECT CODE FROM QREF"));
+    AliasMan().Clear();
+    GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
 }
 
 TEST_F(QbFormTest, TheSqlButtonWritesTheModelsTextAndOkHandsBackTheUsersLaterEdit)
