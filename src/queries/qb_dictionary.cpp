@@ -13,23 +13,29 @@ namespace {
 
 QString L(const char16_t* text) { return QString::fromUtf16(text); }
 
+// "description (name)", made in one allocation: the table list makes one for each table.
+QString Captioned(const QString& description, const QString& name)
+{
+    QString out;
+    out.reserve(description.size() + name.size() + 3);
+    out.append(description).append(QLatin1String(" (")).append(name).append(u')');
+    return out;
+}
+
 }  // namespace
 
-TTblInfoHolder::TTblInfoHolder(TTblItem* item) : Item(item), TblInfo(std::make_unique<TTblInfo>()) {}
+TTblInfoHolder::TTblInfoHolder(TTblItem* item) : Item(item) {}
 
 TTblInfoHolder::~TTblInfoHolder() = default;
 
-TXTableDescription::TXTableDescription(std::unique_ptr<TTblInfoHolder> holder) : holder_(std::move(holder))
-{
-    Data = holder_.get();
-}
+TXTableDescription::TXTableDescription(TTblItem* item) : holder_(item) { Data = &holder_; }
 
 TXTableDescription::~TXTableDescription() = default;
 
 QString TXTableDescription::GetDescription() const
 {
-    if (!holder_ || !holder_->Item) return Caption;
-    const TTblInfo& info = holder_->Item->Info;
+    if (!holder_.Item) return Caption;
+    const TTblInfo& info = holder_.Item->Info;
     return QStringList{info.Caption, L(u"СУБД: ") + ServerKindName(info.ServerKind), L(u"Имя: ") + info.PhysicalName,
                        L(u"Псевдоним: ") + info.Alias, L(u"Тип: ") + info.TableType}
         .join(u'\n');
@@ -37,19 +43,21 @@ QString TXTableDescription::GetDescription() const
 
 std::unique_ptr<TFieldDescription> TXTableDescription::CreateFieldDescription(const QString& fieldName)
 {
-    if (!holder_ || !holder_->Item) return TTableDescription::CreateFieldDescription(fieldName);
-    if (!holder_->Loaded) {
-        GetTblMan()->ReadTblInfo(holder_->Item->Alias(), *holder_->TblInfo);
-        holder_->Loaded = true;
+    if (!holder_.Item) return TTableDescription::CreateFieldDescription(fieldName);
+    if (!holder_.Loaded) {
+        auto info = std::make_unique<TTblInfo>();
+        GetTblMan()->ReadTblInfo(holder_.Item->Alias(), *info);
+        holder_.TblInfo = std::move(info);
+        holder_.Loaded = true;
     }
-    const TTblField* found = holder_->TblInfo->FindFieldByName(fieldName);
+    const TTblField* found = holder_.TblInfo->FindFieldByName(fieldName);
     if (!found) return TTableDescription::CreateFieldDescription(fieldName);
     auto field = std::make_unique<TXFieldDescription>();
     field->Name = fieldName;
     field->Table = this;
     field->Field = found;
     field->Data = const_cast<TTblField*>(found);
-    field->Caption = found->Caption + L(u" (") + fieldName + u')';
+    field->Caption = Captioned(found->Caption, fieldName);
     return field;
 }
 
@@ -79,46 +87,54 @@ TTblItem* FindTblItem(TTblMan& man, const QString& name)
     return nullptr;
 }
 
+bool TQBDictionaryHooks::IndexFresh() const
+{
+    TTblCollect& list = man_.GetItems();
+    return indexList_ == &list && indexCount_ == list.Count() && indexSerial_ == man_.ChangeSerial();
+}
+
+void TQBDictionaryHooks::Reindex()
+{
+    TTblCollect& list = man_.GetItems();
+    index_.clear();
+    index_.reserve(list.Count());
+    // The first entry of a name wins, as the list's own search finds it: the list is indexed
+    // from its end, an earlier entry taking the place of a later one.
+    for (int i = list.Count() - 1; i >= 0; --i) index_.insert(list.GetItem(i)->Info.PhysicalName, list.GetItem(i));
+    indexList_ = &list;
+    indexCount_ = list.Count();
+    indexSerial_ = man_.ChangeSerial();
+}
+
 TTblItem* TQBDictionaryHooks::Find(const QString& name) const
 {
-    if (index_) return index_->value(name, nullptr);
+    if (IndexFresh()) return index_.value(name, nullptr);
     return FindTblItem(man_, name);
 }
 
 std::unique_ptr<TTableDescription> TQBDictionaryHooks::CreateTableDescription(const QString& tableName)
 {
     QString key = tableName;
-    if (OwnerFilter.trimmed().isEmpty()) {
-        const QString upper = tableName.toUpper();
-        if (upper.endsWith(QLatin1String(".DB")))
-            key = upper.left(upper.size() - 3);
-        else if (upper.endsWith(QLatin1String(".DBF")))
-            key = upper.left(upper.size() - 4);
+    // Most names end in neither extension: their last letter says so without a compare.
+    const QChar last = tableName.isEmpty() ? QChar() : tableName.back().toUpper();
+    if ((last == u'B' || last == u'F') && OwnerFilter.trimmed().isEmpty()) {
+        if (tableName.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive))
+            key = tableName.left(tableName.size() - 3).toUpper();
+        else if (tableName.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
+            key = tableName.left(tableName.size() - 4).toUpper();
     }
     TTblItem* item = Find(key);
     if (!item) return TQBHooks::CreateTableDescription(tableName);
-    auto table = std::make_unique<TXTableDescription>(std::make_unique<TTblInfoHolder>(item));
+    auto table = std::make_unique<TXTableDescription>(item);
     table->TableName = tableName;
     table->TableAlias = tableName;
-    table->Caption = item->Info.Caption + L(u" (") + tableName + u')';
+    table->Caption = Captioned(item->Info.Caption, tableName);
     return table;
 }
 
 void TQBDictionaryHooks::DescribeTables(TDescribedList& items)
 {
-    QHash<QString, TTblItem*> index;
-    TTblCollect& list = man_.GetItems();
-    index.reserve(list.Count());
-    // The first entry of a name wins, as the list's own search finds it.
-    for (int i = 0; i < list.Count(); ++i) {
-        TTblItem* item = list.GetItem(i);
-        if (!index.contains(item->Info.PhysicalName)) index.insert(item->Info.PhysicalName, item);
-    }
-    index_ = &index;
-    struct Reset {
-        const QHash<QString, TTblItem*>*& p;
-        ~Reset() { p = nullptr; }
-    } reset{index_};
+    if (!IndexFresh()) Reindex();
     TQBHooks::DescribeTables(items);
 }
 

@@ -23,15 +23,15 @@ struct TTblInfoHolder {
     explicit TTblInfoHolder(TTblItem* item);
     ~TTblInfoHolder();
     TTblItem* Item = nullptr;  // not owned
-    std::unique_ptr<TTblInfo> TblInfo;
+    std::unique_ptr<TTblInfo> TblInfo;  // null until Loaded
     bool Loaded = false;
 };
 
 class TXTableDescription final : public TTableDescription {
 public:
-    explicit TXTableDescription(std::unique_ptr<TTblInfoHolder> holder);
+    explicit TXTableDescription(TTblItem* item);
     ~TXTableDescription() override;
-    TTblInfoHolder* Holder() const { return holder_.get(); }
+    TTblInfoHolder* Holder() { return &holder_; }
     // The dictionary's lines: description, server kind, physical name, alias, type.
     QString GetDescription() const override;
     // The dictionary's caption of the field; the full description is read the first time. A
@@ -39,7 +39,7 @@ public:
     std::unique_ptr<TFieldDescription> CreateFieldDescription(const QString& fieldName) override;
 
 private:
-    std::unique_ptr<TTblInfoHolder> holder_;
+    TTblInfoHolder holder_;  // Data points to it
 };
 
 class TXFieldDescription final : public TFieldDescription {
@@ -58,8 +58,8 @@ public:
     // The dictionary's description for a listed name (a local ".DB"/".DBF" name found without
     // its extension when no owner filter is set), else the builder's own.
     std::unique_ptr<TTableDescription> CreateTableDescription(const QString& tableName) override;
-    // The list described against an index of the dictionary by physical name, made once for
-    // the listing.
+    // The list described against an index of the dictionary by physical name, made again
+    // only when the dictionary changed since the last listing.
     void DescribeTables(TDescribedList& items) override;
     // The owner of an Oracle ("OwnerBase") or Microsoft SQL Server ("dbo") base whose alias
     // says the user owns it; every other base lists all its tables.
@@ -67,9 +67,16 @@ public:
 
 private:
     TTblItem* Find(const QString& name) const;
+    // The index is of the manager's list as it stands: the same list, as many entries, and no
+    // change told by the manager since it was made.
+    bool IndexFresh() const;
+    void Reindex();
     TTblMan& man_;
-    // While a listing is described: the first entry of each physical name.
-    const QHash<QString, TTblItem*>* index_ = nullptr;
+    // The first entry of each physical name.
+    QHash<QString, TTblItem*> index_;
+    const void* indexList_ = nullptr;
+    int indexCount_ = -1;
+    quint64 indexSerial_ = 0;
 };
 
 }  // namespace Qbuilder

@@ -116,6 +116,16 @@ TEST_F(QbDictionaryTest, ListedTablesTakeTheDictionarysCaptionByPhysicalName)
                                            U(u"\nИмя: CUSTOMER\nПсевдоним: CUSTOMERS\nТип: PARADOX"));
     EXPECT_EQ(hooks.CreateTableDescription(QStringLiteral("NOSUCH"))->GetDescription(), U(u"Таблица NOSUCH"));
     EXPECT_EQ(FindTblItem(*GetTblMan(), QStringLiteral("CUSTOMER"))->Alias(), U(u"CUSTOMERS"));
+
+    // A table described after a listing is found by the next one.
+    TDescribedList list;
+    list.push_back({QStringLiteral("LATE"), nullptr});
+    hooks.DescribeTables(list);
+    EXPECT_EQ(list[0].Text, U(u"Таблица LATE"));
+    Describe(U(u"LATE_T"), QStringLiteral("LATE"), U(u"Поздняя"), 0, QString(), false);
+    list[0] = {QStringLiteral("LATE"), nullptr};
+    hooks.DescribeTables(list);
+    EXPECT_EQ(list[0].Text, U(u"Поздняя (LATE)"));
 }
 
 TEST_F(QbDictionaryTest, FieldsAreDescribedFromTheFullDescriptionReadOnce)
