@@ -617,10 +617,11 @@ void TQBForm::OpenDatabase(const QString& name, bool systemTables)
 
 void TQBForm::FitTableList()
 {
-    // The list as wide as its longest caption, within a third of the window.
+    // The list as wide as its longest caption, within half the window: the dictionary's
+    // captions carry the table's name after its description.
     const int wanted = QBTables->sizeHintForColumn(0) + QBTables->verticalScrollBar()->sizeHint().width() + 8;
     const int total = VSplitter->width();
-    const int list = std::clamp(wanted, 160, std::max(160, total / 3));
+    const int list = std::clamp(wanted, 160, std::max(160, total / 2));
     VSplitter->setSizes({std::max(100, total - list), list});
 }
 
