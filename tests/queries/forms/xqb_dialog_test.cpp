@@ -3,6 +3,7 @@
 // (a stored place off the screen or too large is not taken).
 
 #include "common/forms/control_utils.h"
+#include "common/help_topics.h"
 #include "config/config_base.h"
 #include "configdb/alias_man.h"
 #include "queries/forms/xqb_dialog.h"
@@ -139,6 +140,11 @@ TEST_F(XqbDialogTest, TablesAndFieldsShowTheDictionarysCaptionsAndTheHelpButtonO
     EXPECT_GT(button->geometry().left(), form->BitBtn2->geometry().left());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(help, QStringList{QStringLiteral("..\\help\\Tramin2.hlp 82")});
+    // The builder's own page of the help.
+    const THelpPage page = ResolveHelpContext(QStringLiteral("..\\help\\Tramin2.hlp"), 82);
+    EXPECT_EQ(page.resource, QStringLiteral(":/help/tramin2/query_builder.html"));
+    EXPECT_TRUE(page.own);
+    EXPECT_TRUE(QFile::exists(page.resource));
     form->grab().save(QDir::current().filePath(QStringLiteral("xqb_dialog_captions.png")));
 }
 
