@@ -12,6 +12,8 @@
 #include <shapefil.h>
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -502,6 +504,27 @@ TEST_P(QbDatabaseTest, AResultIsSavedAsDbaseOrTextWithEveryRowOnceAndAFailureLea
     EXPECT_EQ(DBFGetRecordCount(h), 1);
     EXPECT_EQ(DBFGetFieldCount(h), 1);
     DBFClose(h);
+    // Names that dBASE does not take are made into ones it does, each once.
+    TQuery counts;
+    counts.DatabaseName = QStringLiteral("QBTEST");
+    counts.SQL << QStringLiteral("SELECT COUNT(*), COUNT(*), MAX(ID) AS \"1ST\" FROM QB_RES");
+    counts.Open();
+    SaveQueryResult(counts, dbf, TResultKind::Dbase);
+    h = DBFOpen(QFile::encodeName(dbf).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFGetFieldCount(h), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        char field[12] = {};
+        DBFGetFieldInfo(h, i, field, nullptr, nullptr);
+        names << QString::fromLatin1(field);
+    }
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 0, 0), 3);
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 0, 2), 3);
+    DBFClose(h);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(u' ').toStdString();
+    for (const QString& n : names)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,9}$")).match(n).hasMatch()) << n.toStdString();
     for (TResultKind kind : {TResultKind::Dbase, TResultKind::Text})
         EXPECT_THROW(SaveQueryResult(one, dir.filePath(QStringLiteral("absent/result")), kind), Exception);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -25,6 +25,16 @@ constexpr int kNameBytes = XBASE_FLDNAME_LEN_WRITE;
     throw Exception(QStringLiteral("Не удалось записать файл ") + QDir::toNativeSeparators(path));
 }
 
+// A name dBASE takes: letters, digits and "_", starting with a letter ("COUNT(*)" becomes
+// "COUNT___").
+QString FieldNameOf(const QString& name)
+{
+    QString out;
+    for (QChar ch : name) out += ch.isLetterOrNumber() || ch == u'_' ? ch : QChar(u'_');
+    if (!out.isEmpty() && !out.front().isLetter()) out.prepend(u'F');
+    return out;
+}
+
 // The column names as the file keeps them: cut to the field name's bytes, and a repeat made
 // unique by a number at its end.
 std::vector<QByteArray> FieldNames(const std::vector<TDbfColumn>& columns)
@@ -32,7 +42,7 @@ std::vector<QByteArray> FieldNames(const std::vector<TDbfColumn>& columns)
     std::vector<QByteArray> names;
     QSet<QByteArray> taken;
     for (const TDbfColumn& c : columns) {
-        QByteArray name = ToCp1251(c.Name).left(kNameBytes);
+        QByteArray name = ToCp1251(FieldNameOf(c.Name)).left(kNameBytes);
         if (name.isEmpty()) name = "FIELD";
         QByteArray unique = name.toUpper();
         for (int n = 1; taken.contains(unique); ++n) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 struct TDbfColumn {
-    QString Name;       // at most 10 bytes in the code page are kept; repeats get a number
+    // Other characters than letters, digits and "_" become "_"; at most 10 bytes in the code
+    // page are kept, and a repeat gets a number.
+    QString Name;
     char Type = 'C';    // 'C' text, 'N' number, 'D' date, 'L' logical
     int Width = 1;      // 'C': 1 ... 254
     int Decimals = 0;   // 'N' only
