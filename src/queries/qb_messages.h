@@ -30,6 +30,11 @@ inline constexpr char16_t ModelFilter[] = u"Файлы моделей (*.qb);;В
 inline constexpr char16_t ModelSaveCaption[] = u"Сохранить в файле";
 inline constexpr char16_t ModelOpenCaption[] = u"Открыть файл";
 
+// The result saved as a table.
+inline constexpr char16_t NoResult[] = u"Данные не выбраны!";
+inline constexpr char16_t ResultSaveCaption[] = u"Сохранить результат";
+inline constexpr char16_t ResultFilter[] = u"Файлы dBase (*.dbf);;Текстовые файлы (*.txt)";
+
 // The tool bar's hints.
 inline constexpr char16_t HintDB[] = u"База данных";
 inline constexpr char16_t HintNew[] = u"Новый";

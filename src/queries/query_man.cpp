@@ -25,9 +25,13 @@
 #include "tables/xtable.h"
 #include "tables/xtable_checks.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -661,6 +665,21 @@ QString StripSqlComments(const QString& sql)
         out += c;
     }
     return out;
+}
+
+QString UniqueTickName()
+{
+    static QMutex guard;
+    static QString last;
+    const QMutexLocker lock(&guard);
+    QString name;
+    do {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        name = QString::number(qint64(ms.count()));
+    } while (name == last);
+    last = name;
+    return name;
 }
 
 TQueryCom* FindQueryComOnForm(const QString& alias)

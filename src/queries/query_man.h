@@ -153,6 +153,10 @@ void SetOrderBy(QStringList& sql, const QString& order);
 // double quotes stay, and so does an unterminated one.
 QString StripSqlComments(const QString& sql);
 
+// The system's millisecond tick count in decimal, read again until it differs from the text
+// this gave last, so two calls never give the same name.
+QString UniqueTickName();
+
 // The component with that alias on an open form; forms register their components.
 TQueryCom* FindQueryComOnForm(const QString& alias);
 void RegisterFormQueryCom(TQueryCom* com);

@@ -3,10 +3,19 @@
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "queries/qb_model.h"
+#include "queries/qb_results.h"
+#include "platform/base/cp1251.h"
 #include "support/scripted_prompts.h"
 #include "support/test_databases.h"
 
 #include <gtest/gtest.h>
+#include <shapefil.h>
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
@@ -402,6 +411,124 @@ TEST_P(QbDatabaseTest, OnlyListedTablesAreReadAndOtherNamesAreRefusedUnsent)
     EXPECT_TRUE(model.Activate(table, QStringLiteral("QBTEST"), model.ListedTable(1)->TableName, 0, 0));
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(table.FieldCount(), 2);
+}
+
+TEST_P(QbDatabaseTest, AResultIsSavedAsDbaseOrTextWithEveryRowOnceAndAFailureLeavesNoFile)
+{
+    db->Execute(QStringLiteral("CREATE TABLE QB_RES (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+                               "AMOUNT NUMERIC(15,2))"));
+    db->Execute(QString::fromUtf16(u"INSERT INTO QB_RES VALUES (1, 'Касса \"главная\"', 1234.5)"));
+    db->Execute(QStringLiteral("INSERT INTO QB_RES VALUES (2, NULL, -7.25)"));
+    db->Execute(QString::fromUtf16(u"INSERT INTO QB_RES VALUES (3, 'Склад, №2', NULL)"));
+    TQuery result;
+    result.DatabaseName = QStringLiteral("QBTEST");
+    result.SQL << QStringLiteral("SELECT ID, NAME, AMOUNT FROM QB_RES ORDER BY ID");
+    result.Open();
+    QTemporaryDir dir;
+    const QString dbf = dir.filePath(QStringLiteral("result.dbf"));
+    const QString txt = dir.filePath(QStringLiteral("result.txt"));
+    SaveQueryResult(result, dbf, ResultKindOf(dbf, 1));
+    SaveQueryResult(result, txt, ResultKindOf(txt, 0));
+
+    // The rows as plain SQL reads them.
+    struct Row {
+        int id;
+        QString name;  // empty for NULL
+        bool nameNull;
+        double amount;
+        bool amountNull;
+    };
+    std::vector<Row> expected;
+    TQuery plain;
+    plain.DatabaseName = QStringLiteral("QBTEST");
+    plain.SQL << QStringLiteral("SELECT ID, NAME, AMOUNT FROM QB_RES ORDER BY ID");
+    for (plain.Open(); !plain.Eof(); plain.Next())
+        expected.push_back({plain.Fields()[0].AsInteger(), plain.Fields()[1].AsString(), plain.Fields()[1].IsNull(),
+                            plain.Fields()[2].AsFloat(), plain.Fields()[2].IsNull()});
+    ASSERT_EQ(expected.size(), 3u);
+
+    // dBASE, read back by shapelib: Cyrillic in the Windows code page, NULLs empty.
+    {
+        QFile raw(dbf);
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        EXPECT_EQ(quint8(raw.read(30).at(29)), 87);  // the Windows Cyrillic mark
+    }
+    DBFHandle h = DBFOpen(QFile::encodeName(dbf).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFGetRecordCount(h), 3);
+    ASSERT_EQ(DBFGetFieldCount(h), 3);
+    char name[12] = {};
+    int width = 0, decimals = 0;
+    EXPECT_NE(DBFGetFieldInfo(h, 0, name, &width, &decimals), FTString);
+    EXPECT_STRCASEEQ(name, "ID");
+    EXPECT_EQ(decimals, 0);
+    EXPECT_EQ(DBFGetFieldInfo(h, 1, name, &width, &decimals), FTString);
+    EXPECT_GE(width, int(ToCp1251(expected[0].name).size()));
+    EXPECT_EQ(DBFGetFieldInfo(h, 2, name, &width, &decimals), FTDouble);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        const Row& e = expected[size_t(r)];
+        EXPECT_EQ(DBFReadIntegerAttribute(h, r, 0), e.id);
+        EXPECT_EQ(bool(DBFIsAttributeNULL(h, r, 1)), e.nameNull);
+        if (!e.nameNull) {
+            EXPECT_EQ(FromCp1251(QByteArray(DBFReadStringAttribute(h, r, 1))).trimmed(), e.name);
+        }
+        EXPECT_EQ(bool(DBFIsAttributeNULL(h, r, 2)), e.amountNull);
+        if (!e.amountNull) {
+            EXPECT_DOUBLE_EQ(DBFReadDoubleAttribute(h, r, 2), e.amount);
+        }
+    }
+    DBFClose(h);
+
+    // Text: names, then a line per row; texts quoted with quotes doubled, CR LF, Windows-1251.
+    QFile text(txt);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QString written = FromCp1251(text.readAll());
+    QStringList lines = written.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines.takeLast(), QString());
+    EXPECT_EQ(lines[0].toUpper(), QStringLiteral("\"ID\",\"NAME\",\"AMOUNT\""));
+    EXPECT_EQ(lines[1], QString::fromUtf16(u"1,\"Касса \"\"главная\"\"\",1234.5"));
+    EXPECT_EQ(lines[2], QStringLiteral("2,,-7.25"));
+    EXPECT_EQ(lines[3], QString::fromUtf16(u"3,\"Склад, №2\","));
+    EXPECT_FALSE(written.contains(QStringLiteral("\n\n")));
+
+    // A file saved again is replaced; one that cannot be written leaves nothing behind.
+    TQuery one;
+    one.DatabaseName = QStringLiteral("QBTEST");
+    one.SQL << QStringLiteral("SELECT ID FROM QB_RES WHERE ID = 2");
+    one.Open();
+    SaveQueryResult(one, dbf, TResultKind::Dbase);
+    h = DBFOpen(QFile::encodeName(dbf).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DBFGetRecordCount(h), 1);
+    EXPECT_EQ(DBFGetFieldCount(h), 1);
+    DBFClose(h);
+    // Names that dBASE does not take are made into ones it does, each once.
+    TQuery counts;
+    counts.DatabaseName = QStringLiteral("QBTEST");
+    counts.SQL << QStringLiteral("SELECT COUNT(*), COUNT(*), MAX(ID) AS \"1ST\" FROM QB_RES");
+    counts.Open();
+    SaveQueryResult(counts, dbf, TResultKind::Dbase);
+    h = DBFOpen(QFile::encodeName(dbf).constData(), "rb");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(DBFGetFieldCount(h), 3);
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        char field[12] = {};
+        DBFGetFieldInfo(h, i, field, nullptr, nullptr);
+        names << QString::fromLatin1(field);
+    }
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 0, 0), 3);
+    EXPECT_EQ(DBFReadIntegerAttribute(h, 0, 2), 3);
+    DBFClose(h);
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3) << names.join(u' ').toStdString();
+    for (const QString& n : names)
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,9}$")).match(n).hasMatch()) << n.toStdString();
+    for (TResultKind kind : {TResultKind::Dbase, TResultKind::Text})
+        EXPECT_THROW(SaveQueryResult(one, dir.filePath(QStringLiteral("absent/result")), kind), Exception);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("result.dbf"), QStringLiteral("result.txt")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, QbDatabaseTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

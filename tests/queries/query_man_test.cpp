@@ -698,6 +698,29 @@ TEST(StripSqlComments, CommentsGoOutsideQuotesOnly)
         {"SELECT \"a/*b*/\" FROM T /*x*/", "SELECT \"a/*b*/\" FROM T "},
         {"SELECT 1 /* open", "SELECT 1 /* open"},
         {"/**/SELECT/* a */ /* b */1", "SELECT 1"},
+        // A quote inside a comment goes with the comment and changes no quoting after it.
+        {"SELECT 1 /* it's */ FROM T WHERE A = '/*x*/'", "SELECT 1  FROM T WHERE A = '/*x*/'"},
+        {"SELECT 'it''s /* kept */' /* gone */", "SELECT 'it''s /* kept */' "},
+        {"SELECT \"a'b\" /* c */ FROM T", "SELECT \"a'b\"  FROM T"},
+        // "/*/" opens a comment without closing it; comments do not nest; a lone "*/" stays.
+        {"SELECT /*/ 1 */ 2", "SELECT  2"},
+        {"SELECT /* a /* b */ c */ 1", "SELECT  c */ 1"},
+        {"SELECT 2 */ 3", "SELECT 2 */ 3"},
+        {"SELECT 1 /* line\n  line */\nFROM T", "SELECT 1 \nFROM T"},
+        {"SELECT 'open /* x */", "SELECT 'open /* x */"},
     };
     for (const Case& c : cases) EXPECT_EQ(StripSqlComments(QString::fromUtf8(c.sql)), QString::fromUtf8(c.stripped)) << c.sql;
+}
+
+TEST(UniqueTickName, TwoCallsNeverGiveTheSameName)
+{
+    QString last = UniqueTickName();
+    for (int i = 0; i < 5; ++i) {
+        const QString next = UniqueTickName();
+        EXPECT_NE(next, last);
+        bool ok = false;
+        EXPECT_GT(next.toLongLong(&ok), last.toLongLong());
+        EXPECT_TRUE(ok);
+        last = next;
+    }
 }

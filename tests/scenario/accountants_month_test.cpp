@@ -237,6 +237,9 @@
 #include <memory>
 #include "tableforms/forms/tf_ctl.h"
 #include "common/forms/help_window.h"
+#include "platform/base/cp1251.h"
+
+#include <shapefil.h>
 
 namespace {
 
@@ -10362,6 +10365,48 @@ MONTH_STEP(AQueryLinkedInTheDesignerIsEditedInTheQueryEditor)
     EXPECT_EQ(after.Columns.GetItem(0)->LinkSource, before.Columns.GetItem(0)->LinkSource);
 }
 
+// In "Конструктор запросов": the departments' table, listed under its dictionary caption,
+// dropped from the list onto the model area, its code and name ticked into the column grid
+// under the dictionary's captions; the table placed (null when it is not), with the items of
+// the two fields.
+Qbuilder::TQBTable* PlaceTheDepartments(TQBForm& b, int& code, int& name)
+{
+    int listed = -1;
+    for (int i = 0; i < int(b.Model.TableList.size()); ++i)
+        if (b.Model.ListedTable(i)->TableName.toUpper() == u"OTDEL") listed = i;
+    EXPECT_GE(listed, 0);
+    if (listed < 0) return nullptr;
+    const QString listedName = b.Model.ListedTable(listed)->TableName;
+    EXPECT_EQ(b.QBTables->item(listed)->text(), S("Подразделения (") + listedName + u')');
+    QMimeData* data = b.TableDragData(listed);
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(b.QBArea, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(b.QBArea, &drop);
+    delete data;
+    QApplication::processEvents();
+    EXPECT_EQ(b.Model.Tables().size(), 1u);
+    if (b.Model.Tables().size() != 1u) return nullptr;
+    Qbuilder::TQBTable* table = b.Model.Tables().front().get();
+    EXPECT_EQ(table->Caption(), S("Подразделения (") + listedName + u')');
+    for (int i = 0; i < table->FieldCount(); ++i) {
+        if (table->Field(i)->Name.toUpper() == u"COD") code = i;
+        if (table->Field(i)->Name.toUpper() == u"D_NAME") name = i;
+    }
+    EXPECT_GE(code, 0);
+    EXPECT_GE(name, 0);
+    if (code < 0 || name < 0) return nullptr;
+    TQBLbx* list = b.PanelOf(table)->FieldList;
+    for (int field : {code, name}) {
+        const QRect row = list->visualItemRect(list->item(field));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
+    }
+    EXPECT_EQ(b.QBGrid->item(0, 1)->text(), S("Код (") + table->Field(code)->Name + u')');
+    EXPECT_EQ(b.QBGrid->item(0, 2)->text(), S("Наименование (") + table->Field(name)->Name + u')');
+    return table;
+}
+
 // "Конструктор запросов" from the query editor's "Текст SQL": the administrator drops the
 // departments' table from the list onto the model area, ticks its code and name into the column
 // grid, sorts by the name through the grid's menu and has the builder write the statement with
@@ -10382,33 +10427,9 @@ MONTH_STEP(TheQueryBuilderGivesTheLinkedQueryItsText)
             auto builder = WhenModalWindow([](QWidget* d) { return qobject_cast<TQBForm*>(d) != nullptr; }, [&](QWidget* d) {
                 auto& b = *qobject_cast<TQBForm*>(d);
                 EXPECT_EQ(b.windowTitle(), S("Конструктор запросов [TRAMIN]"));
-                int listed = -1;
-                for (int i = 0; i < int(b.Model.TableList.size()); ++i)
-                    if (b.Model.ListedTable(i)->TableName.toUpper() == u"OTDEL") listed = i;
-                ASSERT_GE(listed, 0);
-                QMimeData* data = b.TableDragData(listed);
-                const QPoint at(20, 20);
-                QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, {});
-                QApplication::sendEvent(b.QBArea, &enter);
-                QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, {});
-                QApplication::sendEvent(b.QBArea, &drop);
-                delete data;
-                QApplication::processEvents();
-                ASSERT_EQ(b.Model.Tables().size(), 1u);
-                Qbuilder::TQBTable* table = b.Model.Tables().front().get();
                 int code = -1, name = -1;
-                for (int i = 0; i < table->FieldCount(); ++i) {
-                    if (table->Field(i)->Name.toUpper() == u"COD") code = i;
-                    if (table->Field(i)->Name.toUpper() == u"D_NAME") name = i;
-                }
-                ASSERT_GE(code, 0);
-                ASSERT_GE(name, 0);
-                TQBLbx* list = b.PanelOf(table)->FieldList;
-                for (int field : {code, name}) {
-                    const QRect row = list->visualItemRect(list->item(field));
-                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 8, row.center().y()));
-                }
-                EXPECT_EQ(b.QBGrid->item(0, 2)->text().toUpper(), S("ПОЛЕ D_NAME"));
+                Qbuilder::TQBTable* table = PlaceTheDepartments(b, code, name);
+                ASSERT_TRUE(table);
                 const QRect sortCell = b.QBGrid->visualRect(b.QBGrid->model()->index(Qbuilder::rowSort, 2));
                 QTest::mousePress(b.QBGrid->viewport(), Qt::RightButton, {}, sortCell.center());
                 ASSERT_TRUE(b.mnuSort->isVisible());
@@ -10538,6 +10559,116 @@ MONTH_STEP(TheQueryEditorBuildsTheStatementsThatChangeTheDepartments)
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->Editable);
     EXPECT_TRUE(stored->UpdateSQL.isEmpty());
+}
+
+// "Конструктор запросов" again from the linked query's editor: the administrator builds the
+// departments' model sorted by name descending, saves it with "Сохранить" to a model file, clears
+// the window with "Новый" and reads the file back with "Открыть"; the model comes back with its
+// table, ticks and sort, its statement runs and "Сохранить результат" writes its rows to a dBASE
+// file, which shapelib reads back as plain SQL gives them. Отмена leaves the query as stored.
+MONTH_STEP(TheQueryBuilderSavesAndOpensAModelFileAndItsResult)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OTDEL"));
+    ASSERT_TRUE(item);
+    const QString storedBefore = QueryMan().FindQuery(QStringLiteral("OTDEL_SPR"))->SQL;
+    const QString modelFile = s.dir.File(QStringLiteral("departments.qb"));
+    const QString resultFile = s.dir.File(QStringLiteral("departments.dbf"));
+    const auto chooseModel = TQBForm::ChooseModelFile;
+    const auto chooseResult = TQBForm::ChooseResultFile;
+    TQBForm::ChooseModelFile = [&](QWidget*, bool) { return modelFile; };
+    TQBForm::ChooseResultFile = [&](QWidget*, int& filter) {
+        filter = 0;  // "Файлы dBase (*.dbf)"
+        return resultFile;
+    };
+    bool built = false;
+    EditTheDepartmentsLinkedQuery(
+        s, from, item, S("Подразделения предприятия"),
+        [&](TfrmQueryEdit& e) {
+            e.QueryPageControl->setCurrentIndex(1);
+            const QString text = e.memSQLText->toPlainText();
+            auto builder = WhenModalWindow([](QWidget* d) { return qobject_cast<TQBForm*>(d) != nullptr; }, [&](QWidget* d) {
+                auto& b = *qobject_cast<TQBForm*>(d);
+                int code = -1, name = -1;
+                Qbuilder::TQBTable* table = PlaceTheDepartments(b, code, name);
+                ASSERT_TRUE(table);
+                const QRect sortCell = b.QBGrid->visualRect(b.QBGrid->model()->index(Qbuilder::rowSort, 2));
+                QTest::mousePress(b.QBGrid->viewport(), Qt::RightButton, {}, sortCell.center());
+                ASSERT_TRUE(b.mnuSort->isVisible());
+                b.mnuSort->hide();
+                for (QAction* a : b.mnuSort->actions())
+                    if (a->text() == S("По убыванию")) a->trigger();
+                const QString tableName = table->Description->TableName;
+                const QString codeName = table->Field(code)->Name, nameName = table->Field(name)->Name;
+                QTest::mouseClick(b.btnSave, Qt::LeftButton);
+                QFile saved(modelFile);
+                ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+                const QStringList lines = FromCp1251(saved.readAll()).split(QStringLiteral("\r\n"));
+                saved.close();
+                ASSERT_GE(lines.size(), 12);
+                EXPECT_EQ(lines[0], QStringLiteral("# QBuilder"));
+                EXPECT_EQ(lines[6], QStringLiteral("TRAMIN,0;"));
+                EXPECT_TRUE(lines[8].startsWith(tableName + u',')) << lines[8].toStdString();
+                EXPECT_TRUE(lines.contains(S("2,%1,%2,Да,[-],,;").arg(nameName, tableName)))
+                    << lines.join(u'|').toStdString();
+
+                // "Новый" empties the window; "Открыть" reads the model back on the same base.
+                QTest::mouseClick(b.btnNew, Qt::LeftButton);
+                EXPECT_TRUE(b.Model.Tables().empty());
+                EXPECT_TRUE(b.Model.IsEmpty());
+                QTest::mouseClick(b.btnOpen, Qt::LeftButton);
+                ASSERT_EQ(b.Model.Tables().size(), 1u);
+                ASSERT_EQ(b.Model.ColumnCount(), 2);
+                EXPECT_EQ(b.QBGrid->item(Qbuilder::rowSort, 2)->text(), QStringLiteral("[-]"));
+                EXPECT_EQ(b.QBGrid->item(0, 2)->text(), S("Наименование (") + nameName + u')');
+                s.Picture(QStringLiteral("query_builder_model_opened"), &b);
+                QTest::mouseClick(b.btnSQL, Qt::LeftButton);
+                EXPECT_EQ(b.MemoSQL->toPlainText(),
+                          QStringLiteral("SELECT  %1, %2\nFROM  %3\nORDER BY  %2 DESC").arg(codeName, nameName, tableName));
+
+                // The rows on the result page and in the dBASE file, as plain SQL gives them.
+                QTest::mouseClick(b.btnResults, Qt::LeftButton);
+                TQuery plain;
+                plain.DatabaseName = QStringLiteral("TRAMIN");
+                plain.SQL << QStringLiteral("SELECT COD, D_NAME FROM OTDEL ORDER BY D_NAME DESC");
+                plain.Open();
+                QStringList codes, names;
+                for (; !plain.Eof(); plain.Next()) codes << plain.Fields()[0].AsString(), names << plain.Fields()[1].AsString();
+                ASSERT_FALSE(names.isEmpty());
+                const QAbstractItemModel* shown = b.ResDBGrid->model();
+                ASSERT_EQ(shown->rowCount(), int(names.size()));
+                for (int r = 0; r < shown->rowCount(); ++r) EXPECT_EQ(shown->index(r, 1).data().toString(), names[r]);
+                s.Picture(QStringLiteral("query_builder_model_results"), &b);
+                QTest::mouseClick(b.btnSaveResults, Qt::LeftButton);
+                DBFHandle h = DBFOpen(QFile::encodeName(resultFile).constData(), "rb");
+                ASSERT_NE(h, nullptr);
+                EXPECT_EQ(DBFGetRecordCount(h), int(names.size()));
+                EXPECT_EQ(QString::number(DBFGetRecordCount(h)), Scalar(QStringLiteral("SELECT COUNT(*) FROM OTDEL")));
+                for (int r = 0; r < DBFGetRecordCount(h) && r < int(names.size()); ++r) {
+                    EXPECT_EQ(QString::fromUtf8(DBFReadStringAttribute(h, r, 0)).trimmed(), codes[r].trimmed());
+                    EXPECT_EQ(FromCp1251(QByteArray(DBFReadStringAttribute(h, r, 1))).trimmed(), names[r].trimmed());
+                }
+                DBFClose(h);
+                QTest::mouseClick(b.BitBtn2, Qt::LeftButton);
+            });
+            QTest::mouseClick(e.btWizard, Qt::LeftButton);
+            built = *builder;
+            // Отмена of the builder leaves the editor's text, and the editor is left unchanged.
+            EXPECT_EQ(e.memSQLText->toPlainText(), text);
+            QTest::mouseClick(e.btnCancel, Qt::LeftButton);
+            if (e.isVisible()) e.done(QDialog::Rejected);
+        },
+        [](TTfEditLinks&, QWidget&) {});
+    TQBForm::ChooseModelFile = chooseModel;
+    TQBForm::ChooseResultFile = chooseResult;
+    EXPECT_TRUE(built);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    TQueryMan fresh;
+    fresh.Path = QueryMan().Path;
+    fresh.Load();
+    ASSERT_TRUE(fresh.FindQuery(QStringLiteral("OTDEL_SPR")));
+    EXPECT_EQ(fresh.FindQuery(QStringLiteral("OTDEL_SPR"))->SQL, storedBefore);
 }
 
 // "Мастер запросов" from "Администрирование": the administrator changes the description of a

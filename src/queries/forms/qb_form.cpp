@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 #include "queries/forms/qb_dialogs.h"
 #include "queries/qb_messages.h"
+#include "queries/qb_results.h"
 #include "queries/query_messages.h"
 
 #include <QActionGroup>
@@ -524,6 +525,7 @@ TQBForm::TQBForm(TQBuilderDialog* dialog, QWidget* parent)
         btnResults->setEnabled(!MemoSQL->document()->isEmpty());
     });
     connect(btnResults, &QToolButton::clicked, this, [this] { RunSql(); });
+    connect(btnSaveResults, &QToolButton::clicked, this, [this] { SaveResults(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         if (!sqlEdited_) BuildSql();
         accept();
@@ -615,10 +617,11 @@ void TQBForm::OpenDatabase(const QString& name, bool systemTables)
 
 void TQBForm::FitTableList()
 {
-    // The list as wide as its longest caption, within a third of the window.
+    // The list as wide as its longest caption, within half the window: the dictionary's
+    // captions carry the table's name after its description.
     const int wanted = QBTables->sizeHintForColumn(0) + QBTables->verticalScrollBar()->sizeHint().width() + 8;
     const int total = VSplitter->width();
-    const int list = std::clamp(wanted, 160, std::max(160, total / 3));
+    const int list = std::clamp(wanted, 160, std::max(160, total / 2));
     VSplitter->setSizes({std::max(100, total - list), list});
 }
 
@@ -696,6 +699,36 @@ void TQBForm::RunSql()
         GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
     }
     Pages->setCurrentWidget(TabResults);
+    btnSaveResults->setEnabled(true);
+}
+
+std::function<QString(QWidget*, int&)> TQBForm::ChooseResultFile = [](QWidget* parent, int& filterIndex) {
+    QFileDialog dialog(parent, T(QbMsg::ResultSaveCaption), QString(), T(QbMsg::ResultFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("dbf"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.txt")) ? QStringLiteral("txt") : QStringLiteral("dbf"));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    filterIndex = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+    return dialog.selectedFiles().front();
+};
+
+void TQBForm::SaveResults()
+{
+    if (!ResQuery || !ResQuery->Active()) {
+        GetPrompts().Message(TMsgKind::Warning, ApplicationTitle(), T(QbMsg::NoResult), mbOK, mrOk);
+        return;
+    }
+    int filter = 0;
+    const QString name = ChooseResultFile(this, filter);
+    if (name.isEmpty()) return;
+    try {
+        Qbuilder::SaveQueryResult(*ResQuery, name, Qbuilder::ResultKindOf(name, filter));
+    } catch (const Exception& e) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), e.Message(), mbOK, mrOk);
+    }
 }
 
 Qbuilder::TQBLayout TQBForm::Layout() const

@@ -202,6 +202,12 @@ public:
     void RunSql();
     // The query of the last run; null before a run or after a failed one.
     std::unique_ptr<TQuery> ResQuery;
+    // "Сохранить результат": the last run's rows written to a dBASE or text file chosen in the
+    // save dialog; "Данные не выбраны!" before a run that gave rows.
+    void SaveResults();
+    // The save dialog of results: the chosen name and filter (0 dBASE, 1 text), an empty name
+    // when cancelled.
+    static std::function<QString(QWidget* parent, int& filterIndex)> ChooseResultFile;
 
     // "Сохранить": the model into a file chosen in the save dialog.
     void SaveModel();

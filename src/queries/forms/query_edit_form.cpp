@@ -8,7 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
-#include "queries/forms/qb_form.h"
+#include "queries/forms/xqb_dialog.h"
 #include "queries/forms/query_list_form.h"
 #include "queries/forms/query_param_forms.h"
 #include "queries/forms/query_update_form.h"
@@ -343,9 +343,9 @@ void TfrmQueryEdit::Connect()
     connect(btnTestQuery, &QPushButton::clicked, this, [this] { TestQuery(); });
     connect(btnRefreshFields, &QPushButton::clicked, this, [this] { RefreshFieldList(); });
     connect(btnCreateStoredProc, &QPushButton::clicked, this, [this] { CreateStoredProc(); });
-    // The visual builder over the query's database: its text replaces the query's.
+    // The visual builder over the dictionary and the query's database: its text replaces the query's.
     connect(btWizard, &QPushButton::clicked, this, [this] {
-        TQBuilderDialog builder;
+        TXQBuilderDialog builder;
         builder.Database = cbDBAlias->currentText();
         builder.Parent = this;
         try {

@@ -2,6 +2,9 @@
 // fields linked by drops, the link's menu and properties, check boxes and the grid's menus,
 // panels moved and closed, the builder run modally, and the query editor's "Конструктор".
 
+#include "config/config_base.h"
+#include "configdb/alias_man.h"
+#include "tables/tbl_man.h"
 #include "platform/db/session.h"
 #include "queries/forms/qb_dialogs.h"
 #include "queries/forms/qb_form.h"
@@ -15,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -379,6 +383,15 @@ TEST_F(QbFormTest, TheBuilderRunsModallyAndHandsBackTheSqlPage)
 TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
 {
     form.reset();
+    // The standard aliases and an empty dictionary, as the logon leaves them.
+    AliasMan().LoadFromIni(File(QStringLiteral("none.ini")));
+    {
+        TConfigBase base;
+        base.Create(File(QStringLiteral("TBLMAN.DAT")));
+        base.SetSign(2, QStringLiteral("TB"));
+        base.Close();
+        GetTblMan()->SetStoreName(File(QStringLiteral("TBLMAN.DAT")));
+    }
     QStringList groups{QStringLiteral("Основная"), QStringLiteral("Тест")};
     auto editor = std::make_unique<TfrmQueryEdit>(nullptr, false, &groups, info);
     editor->FOldFullName = info.FullName();
@@ -389,6 +402,8 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) {
         auto* f = static_cast<TQBForm*>(&d);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Конструктор запросов [QCTL]"));
+        // The builder over the dictionary, with its help button.
+        EXPECT_NE(f->findChild<QPushButton*>(QStringLiteral("HelpButton")), nullptr);
         f->MemoSQL->setPlainText(QStringLiteral("SELECT CODE FROM QREF"));
         Click(d, "BitBtn1");
     });
@@ -397,6 +412,8 @@ TEST_F(QbFormTest, TheQueryEditorsBuilderButtonReplacesTheTextOnOk)
     WhenModal(QStringLiteral("QBForm"), [](QDialog& d) { Click(d, "BitBtn2"); });
     QTest::mouseClick(editor->btWizard, Qt::LeftButton);
     EXPECT_EQ(editor->memSQLText->toPlainText(), QStringLiteral("SELECT CODE FROM QREF"));
+    AliasMan().Clear();
+    GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
 }
 
 TEST_F(QbFormTest, TheSqlButtonWritesTheModelsTextAndOkHandsBackTheUsersLaterEdit)
@@ -575,6 +592,20 @@ TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
     EXPECT_EQ(shown->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AMOUNT"));
     SavePng(*form, "qb_form_results");
 
+    // "Сохранить результат": the rows as dBASE through the dialog's chosen name and filter.
+    ASSERT_TRUE(form->btnSaveResults->isEnabled());
+    const auto choose = TQBForm::ChooseResultFile;
+    const QString saved = QDir::current().filePath(QStringLiteral("qb_form_result.dbf"));
+    QFile::remove(saved);
+    TQBForm::ChooseResultFile = [&](QWidget*, int& filter) {
+        filter = 0;
+        return saved;
+    };
+    QTest::mouseClick(form->btnSaveResults, Qt::LeftButton);
+    TQBForm::ChooseResultFile = choose;
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_GT(QFileInfo(saved).size(), 0);
+
     // A statement that fails: its message, the page shown empty.
     form->Pages->setCurrentWidget(form->TabSQL);
     form->MemoSQL->setPlainText(QStringLiteral("SELECT NOSUCH FROM QC"));
@@ -584,6 +615,10 @@ TEST_F(QbFormTest, TheRunButtonShowsTheRowsOfTheSqlPageOrItsError)
     EXPECT_EQ(form->Pages->currentWidget(), form->TabResults);
     EXPECT_EQ(shown->rowCount(), 0);
     EXPECT_FALSE(form->ResQuery);
+    // Nothing to save after a failed run.
+    prompts.Answer(mrOk, Q(u"Данные не выбраны!"));
+    QTest::mouseClick(form->btnSaveResults, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
     form->MemoSQL->clear();
     EXPECT_FALSE(form->btnResults->isEnabled());
 }
