@@ -431,10 +431,6 @@ TEST_F(QueryListFormTest, AnImportShowsTheSqlItWritesAndRefusesOtherStores)
     imported->Group = QStringLiteral("Тест");
     MakeStore(File(QStringLiteral("source.dat")), {imported.get()});
     auto list = List();
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна"));
-    QTest::mouseClick(list->btnImport, Qt::LeftButton);
-    EXPECT_TRUE(prompts.AllAnswered());
-
     QStringList asked;
     QueryListDialogs().ImportQueries = [&](QWidget*, const QString& file, const TQueryBox&) {
         asked << file;
@@ -450,20 +446,35 @@ TEST_F(QueryListFormTest, AnImportShowsTheSqlItWritesAndRefusesOtherStores)
                                           QStringLiteral("\n\nФайл не содержит описания запросов."));
     EXPECT_TRUE(asked.isEmpty());
 
-    // Answered No: nothing written.
+    // The texts to be written are shown first; answered No, nothing is written.
+    QStringList shown;
+    const auto closeView = [&] {
+        WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
+            shown << d.windowTitle() + u'|' + static_cast<TfrmView&>(d).Memo->toPlainText();
+            Grab(d, "query_import_texts");
+            d.reject();
+        });
+    };
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrNo, QStringLiteral("DELETE FROM QC"));
+    prompts.Answer(mrNo, QStringLiteral("Тест.IMPORTED"));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.PANEL"}));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Импорт шаблона запроса [") + File(QStringLiteral("source.dat")) +
+                                    QStringLiteral("]|• Тест.IMPORTED [] БД: \n\nDELETE FROM QC")))
+        << shown[0].toStdString();
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrYes, QStringLiteral("Тест.IMPORTED:\nDELETE FROM QC"));
+    prompts.Answer(mrYes, QStringLiteral("Будут записаны запросы:\n\nТест.IMPORTED"));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.IMPORTED", "Тест.PANEL"}));
     EXPECT_EQ(list->SelectedAlias(), QStringLiteral("Тест.IMPORTED"));
     // A second import of the same name is refused and writes nothing more.
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrYes, QStringLiteral("DELETE FROM QC"));
+    prompts.Answer(mrYes, QStringLiteral("Тест.IMPORTED"));
     prompts.Answer(mrOk, Q(QueryMsg::QueryExists));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
