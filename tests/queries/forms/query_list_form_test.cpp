@@ -5,6 +5,8 @@
 // audit text, and a store in a folder named without its separator.
 
 #include "common/command_services.h"
+#include "common/forms/group_edit_dlg.h"
+#include "common/forms/import_items_dlg.h"
 #include "config/store_environment.h"
 #include "configdb/store_paths.h"
 #include "queries/forms/query_edit_form.h"
@@ -18,6 +20,7 @@
 #include "support/user_kind_scope.h"
 #include "tables/tbl_services.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QListWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -509,6 +513,66 @@ TEST_F(QueryListFormTest, TheGroupDialogsMovesAreWrittenAndAClashSkipped)
     EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
     EXPECT_EQ(audit.texts, (QStringList{"Создана группа запросов Новая"}));
     QueryListDialogs().EditGroup = {};
+}
+
+// The program's own group and import dialogs from the list: a new group made of another
+// group's description, then an import from a file whose description clashes, taken under
+// the first free name without touching the one stored; each read back from the store.
+TEST_F(QueryListFormTest, TheGroupAndImportDialogsMoveAndImportThroughTheStore)
+{
+    InstallQueryListDialogs();
+    auto list = List();
+    bool grouped = false;
+    WhenModal(QStringLiteral("GroupEditDlg"), [&](QDialog& d) {
+        auto& g = static_cast<TGroupEditDlg&>(d);
+        grouped = true;
+        EXPECT_EQ(g.windowTitle(), QStringLiteral("Редактирование группы запросов"));
+        EXPECT_EQ(Items(g.cbGroups), (QStringList{"Основная", "Тест"}));
+        TypeText(g.edGroupName, QStringLiteral("Отчеты"));
+        g.cbGroups->setCurrentIndex(1);
+        ASSERT_EQ(g.DstList->count(), 1);
+        EXPECT_EQ(g.DstList->item(0)->text(), QStringLiteral("PANEL (") + info.Description + u')');
+        QTest::mouseClick(g.ExAllBtn, Qt::LeftButton);
+        Grab(d, "query_groups");
+        QTest::mouseClick(g.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(grouped);
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Отчеты.PANEL"}));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL")).SQL, info.SQL);
+    EXPECT_EQ(list->cbGroup->currentText(), QStringLiteral("Отчеты"));
+    EXPECT_EQ(audit.texts, QStringList{"Создана группа запросов Отчеты"});
+
+    auto clash = SimpleQuery(QStringLiteral("PANEL"), QStringLiteral("SELECT 2 FROM QC"));
+    clash->Group = QStringLiteral("Отчеты");
+    auto fresh = SimpleQuery(QStringLiteral("NEW"), QStringLiteral("SELECT 3 FROM QC"));
+    fresh->Group = QStringLiteral("Отчеты");
+    MakeStore(File(QStringLiteral("source.dat")), {clash.get(), fresh.get()});
+    QString memo;
+    WhenModal(QStringLiteral("ImportItemsDlg"), [&](QDialog& d) {
+        auto& i = static_cast<TImportItemsDlg&>(d);
+        EXPECT_EQ(i.windowTitle(), QStringLiteral("Импорт шаблона запроса [") + File(QStringLiteral("source.dat")) + u']');
+        EXPECT_EQ(i.ItemList->count(), 2);
+        QTest::mouseClick(i.chbSelectAll, Qt::LeftButton);
+        Grab(d, "query_import");
+        prompts.Answer(mrYes, QStringLiteral("В группе \"Отчеты\" уже существует запрос с именем \"PANEL\".\n"
+                                             "Импортировать его с именем \"PANEL 1 \" ?"));
+        QTest::mouseClick(i.OkBtn, Qt::LeftButton);
+    });
+    WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
+        memo = static_cast<TfrmView&>(d).Memo->toPlainText();
+        prompts.Answer(mrYes, QStringLiteral("Отчеты.PANEL 1"));
+        d.reject();
+    });
+    prompts.AnswerFile(File(QStringLiteral("source.dat")));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(memo.contains(QStringLiteral("• Отчеты.PANEL 1 [] БД: \n\nSELECT 2 FROM QC"))) << memo.toStdString();
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Отчеты.NEW", "Отчеты.PANEL", "Отчеты.PANEL 1"}));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL")).SQL, info.SQL);
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL 1")).SQL, QStringLiteral("SELECT 2 FROM QC"));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.NEW")).SQL, QStringLiteral("SELECT 3 FROM QC"));
+    EXPECT_EQ(audit.texts.mid(1).join(u','), QStringLiteral("Создан запрос PANEL 1,Создан запрос NEW"));
 }
 
 // The choosing mode behind the query chooser: OK hands back the selected reference name,

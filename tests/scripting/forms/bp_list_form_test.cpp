@@ -11,12 +11,14 @@
 #include "common/forms/import_items_dlg.h"
 #include "common/forms/text_compare_forms.h"
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "scripting/bp_box.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "support/bp_store.h"
 #include "support/modal_window.h"
+#include "support/quiet_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
@@ -24,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QListWidget>
@@ -544,4 +547,45 @@ TEST_F(BPListForm, AnImportFromAFileWithAClashTakesAFreeNameAndCancelImportsNoth
     EXPECT_EQ(list.cbGroup->currentIndex(), 0);
     EXPECT_EQ(list.BProcList->count(), 4);
     EXPECT_TRUE(BPMan().FindBP(QStringLiteral("Сервис.Расчет 2")));
+}
+
+// The moves are one unit of the store: a write that fails at any point of them leaves the
+// file byte for byte as it was, the list showing what the store holds, and no audit row.
+TEST_F(BPListForm, AFailedWriteOfTheMovesLeavesTheStoreAndTheListAsTheyWere)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Акт"), QStringLiteral("Return 2")},
+                                    {QStringLiteral("Отчеты"), QStringLiteral("Ведомость"), QStringLiteral("Return 3")}});
+    const auto bytes = [this] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = bytes();
+    TfrmBPList list(nullptr);
+    list.show();
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        list.cbGroup->setCurrentIndex(list.cbGroup->findText(QStringLiteral("Сервис")));
+        QuietPrompts quiet;
+        auto moved = When<TGroupEditDlg>([](TGroupEditDlg& d) {
+            QTest::mouseClick(d.IncAllBtn, Qt::LeftButton);
+            QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+        });
+        TConfigBaseFile::SetFailChangeAt(n);
+        QTest::mouseClick(list.btnEditGroup, Qt::LeftButton);
+        TConfigBaseFile::SetFailChangeAt(0);
+        ASSERT_TRUE(*moved);
+        if (quiet.texts.isEmpty()) break;
+        ++failed;
+        ASSERT_EQ(bytes(), before);
+        EXPECT_EQ(list.Box().FillStrings(QStringLiteral("Сервис")).size(), 2u);
+        EXPECT_EQ(list.BProcList->count(), 3);
+        EXPECT_TRUE(audit.texts.isEmpty());
+    }
+    EXPECT_GE(failed, 2) << "both moves write";
+    EXPECT_EQ(StoredTexts(path),
+              (QStringList{"Отчеты.Акт=Return 2", "Отчеты.Ведомость=Return 3", "Отчеты.Расчет=Return 1"}));
+    EXPECT_EQ(audit.texts, QStringList{"Изменена группа процедур Сервис"});
 }
