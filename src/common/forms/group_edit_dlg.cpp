@@ -96,7 +96,7 @@ TGroupEditDlg::TGroupEditDlg(QWidget* owner, TGroupEditTexts texts, std::vector<
     layout->addLayout(nameRow);
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
-    resize(660, 400);
+    resize(900, 440);
 
     // The dialog as it is shown: the edited group's items on the left, the first other
     // group's on the right.
@@ -143,6 +143,7 @@ void TGroupEditDlg::AddSorted(QListWidget* list, int index)
     int at = 0;
     while (at < list->count() && list->item(at)->text().compare(shown, Qt::CaseInsensitive) <= 0) ++at;
     auto* row = new QListWidgetItem(shown);
+    row->setToolTip(shown);
     row->setData(Qt::UserRole, index);
     list->insertItem(at, row);
 }

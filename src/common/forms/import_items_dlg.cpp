@@ -63,7 +63,7 @@ TImportItemsDlg::TImportItemsDlg(QWidget* owner, const TImportItemsTexts& texts,
     layout->addWidget(lbTitle);
     layout->addWidget(ItemList, 1);
     layout->addLayout(bottom);
-    resize(520, 380);
+    resize(620, 400);
 
     cbGroup->addItems(groups);
     if (cbGroup->count() == 0) {
@@ -92,6 +92,7 @@ void TImportItemsDlg::FillList(const QString& group)
     for (size_t i = 0; i < FItems.size(); ++i) {
         if (!SameText(FItems[i].Group, group)) continue;
         auto* row = new QListWidgetItem(FItems[i].Shown, ItemList);
+        row->setToolTip(FItems[i].Shown);
         row->setData(Qt::UserRole, int(i));
     }
     if (ItemList->count() > 0) ItemList->setCurrentRow(0);
