@@ -502,6 +502,18 @@ TEST_F(BPListForm, AnImportFromAFileWithAClashTakesAFreeNameAndCancelImportsNoth
                              QStringLiteral("\n\nФайл не содержит описания бизнес-процедур."));
     QTest::mouseClick(list.btnImport, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
+    // A file that is no store: its error, and no dialog.
+    const QString damaged = dir.File(QStringLiteral("damaged.dat"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+    }
+    prompts.AnswerFile(damaged);
+    prompts.Answer(mrOk);
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error) << prompts.Texts().back().toStdString();
 
     // Cancel on the clash: the dialog takes nothing, no text is shown, nothing written.
     const auto choose = [&](int answer) {
