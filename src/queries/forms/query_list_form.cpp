@@ -499,7 +499,9 @@ void TfrmQueryList::EditGroup(bool isNew)
     const auto& dialog = QueryListDialogs().EditGroup;
     if (!dialog) return NotYet((isNew ? btnNewGroup : btnEditGroup)->text().remove(u'&'));
     const auto result = dialog(this, *FBox, isNew ? QString() : cbGroup->currentText());
-    if (!result) return;
+    // A group lives only through its descriptions: with none moved nothing changes, and the
+    // audit log is not told otherwise.
+    if (!result || result->Moves.empty()) return;
     QStringList refused;
     WithStore([&] {
         WriteUnit([&] {

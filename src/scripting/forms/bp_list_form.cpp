@@ -424,6 +424,9 @@ void TfrmBPList::EditGroup(bool isNew)
     if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return;
     std::vector<TMoveBPRec> moves;
     for (const TGroupEditMove& move : dialog.Moves()) moves.push_back({FBox->Item(move.Index), move.Group});
+    // A group lives only through its procedures: with none moved nothing changes, and the
+    // audit log is not told otherwise.
+    if (moves.empty()) return;
     QStringList refused;
     WithStore([&] {
         WriteUnit([&] {

@@ -7,6 +7,7 @@
 #include "common/command_services.h"
 #include "common/forms/group_edit_dlg.h"
 #include "common/forms/import_items_dlg.h"
+#include "config/config_base_file.h"
 #include "config/store_environment.h"
 #include "configdb/store_paths.h"
 #include "queries/forms/query_edit_form.h"
@@ -17,11 +18,13 @@
 #include "queries/query_messages.h"
 #include "common/forms/text_compare_forms.h"
 #include "query_view_fixture.h"
+#include "support/quiet_prompts.h"
 #include "support/user_kind_scope.h"
 #include "tables/tbl_services.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QDir>
 #include <QListWidget>
 #include <QHeaderView>
@@ -512,6 +515,43 @@ TEST_F(QueryListFormTest, TheGroupDialogsMovesAreWrittenAndAClashSkipped)
     EXPECT_EQ(list->cbGroup->currentText(), QStringLiteral("Новая"));
     EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
     EXPECT_EQ(audit.texts, (QStringList{"Создана группа запросов Новая"}));
+    QueryListDialogs().EditGroup = {};
+}
+
+// The moves are one unit of the store: a write that fails at any point of them leaves the
+// file byte for byte as it was, the list showing what the store holds, and no audit row.
+TEST_F(QueryListFormTest, AFailedWriteOfTheMovesLeavesTheStoreAndTheListAsTheyWere)
+{
+    const auto bytes = [this] {
+        QFile file(File(QStringLiteral("queries.dat")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = bytes();
+    auto list = List();
+    QueryListDialogs().EditGroup = [](QWidget*, const TQueryBox& box, const QString&) {
+        TQueryListDialogs::TGroupResult result;
+        result.Group = QStringLiteral("Новая");
+        for (int i = 0; i < box.Count(); ++i) result.Moves.push_back({box.Item(i), result.Group});
+        return std::optional(result);
+    };
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        QuietPrompts quiet;
+        TConfigBaseFile::SetFailChangeAt(n);
+        QTest::mouseClick(list->btnNewGroup, Qt::LeftButton);
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (quiet.texts.isEmpty()) break;
+        ++failed;
+        ASSERT_EQ(bytes(), before);
+        EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
+        EXPECT_EQ(Items(list->cbGroup), (QStringList{"", "Основная", "Тест"}));
+        EXPECT_TRUE(audit.texts.isEmpty());
+    }
+    EXPECT_GE(failed, 2) << "both moves write";
+    EXPECT_EQ(StoredKeys(), (QStringList{"Новая.GROUPS", "Новая.PANEL"}));
+    EXPECT_EQ(audit.texts, QStringList{"Создана группа запросов Новая"});
     QueryListDialogs().EditGroup = {};
 }
 

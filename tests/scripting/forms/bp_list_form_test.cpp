@@ -457,11 +457,21 @@ TEST_F(BPListForm, TheGroupDialogsMovesAreWrittenAndAClashKeepsItsProcedure)
     EXPECT_EQ(Rows(list), QStringList{"Ведомость ()"});
     EXPECT_EQ(audit.texts.last(), QStringLiteral("Создана группа процедур Новая"));
 
-    // Cancelled, or closed without a change: nothing written, nothing audited.
+    // Cancelled, or a new group named with nothing moved into it: nothing written, nothing
+    // audited, and no such group.
     auto cancelled = When<TGroupEditDlg>([](TGroupEditDlg& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
     QTest::mouseClick(list.btnEditGroup, Qt::LeftButton);
     EXPECT_TRUE(*cancelled);
+    auto empty = When<TGroupEditDlg>([](TGroupEditDlg& d) {
+        d.edGroupName->setFocus();
+        QTest::keyClicks(d.edGroupName, QStringLiteral("Empty"));
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(*empty);
     EXPECT_EQ(audit.texts.size(), 2);
+    EXPECT_EQ(list.cbGroup->findText(QStringLiteral("Empty")), -1);
+    EXPECT_EQ(StoredTexts(path).size(), 4);
 
     // A move into a group that holds the name is refused before anything is written.
     TBPInfo* act = nullptr;
