@@ -39,7 +39,7 @@ inline constexpr char16_t BadFileBegin[] = u"Файл ";
 inline constexpr char16_t BadFileEnd[] = u"\nявляется текущим в Мастере запросов";
 inline constexpr char16_t CannotOpenFile[] = u"Не могу открыть файл \n";
 inline constexpr char16_t NoQueriesInFile[] = u"\n\nФайл не содержит описания запросов.";
-inline constexpr char16_t ImportAsk[] = u"Будут записаны запросы с текстами:\n\n";
+inline constexpr char16_t ImportAsk[] = u"Будут записаны запросы:\n\n";
 inline constexpr char16_t CompareCaption[] = u"Сравнение файлов ";
 inline constexpr char16_t CompareAnd[] = u" и ";
 inline constexpr char16_t Absent[] = u" не существует";
@@ -48,6 +48,15 @@ inline constexpr char16_t NoDifferences[] = u"Различий не выявле
 inline constexpr char16_t CompareEnd[] = u"Просмотр закончен...";
 inline constexpr char16_t AllQueries[] = u"Все запросы";
 inline constexpr char16_t NotYet[] = u"Команда пока недоступна: ";
+
+// The group dialog and the import dialog over a query store.
+inline constexpr char16_t GroupsCaption[] = u"Редактирование группы запросов";
+inline constexpr char16_t GroupsInGroup[] = u"Запросы, входящие в группу:";
+inline constexpr char16_t GroupsAll[] = u"Все запросы:";
+inline constexpr char16_t ImportCaption[] = u"Импорт шаблона запроса";
+inline constexpr char16_t ImportList[] = u"Выберите запрос или группу запросов:";
+inline constexpr char16_t ImportSelectAll[] = u"выделить все запросы в группе";
+inline constexpr char16_t ImportAskExists[] = u"\" уже существует запрос с именем \"";
 
 // The audit log's texts.
 inline constexpr char16_t AuditCreated[] = u"Создан запрос ";

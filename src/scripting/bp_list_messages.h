@@ -27,6 +27,28 @@ inline constexpr char16_t AllProcedures[] = u"Все бизнес-процеду
 inline constexpr char16_t Unusable[] = u"Ошибка в dat-файле мастера бизнес-процедур.\nМастер бизнес-процедур отключен.";
 inline constexpr char16_t EditorCaption[] = u"Редактирование бизнес-процедуры";
 inline constexpr char16_t NotYet[] = u"Команда пока недоступна: ";
+inline constexpr char16_t InGroupBegin[] = u"В группе \"";
+inline constexpr char16_t InGroupMiddle[] = u"\" уже есть процедура ";
+inline constexpr char16_t InGroupEnd[] = u" !";
+
+// The group dialog and the import of another procedure store.
+inline constexpr char16_t GroupsCaption[] = u"Редактирование группы бизнес-процедур";
+inline constexpr char16_t GroupsInGroup[] = u"Процедуры, входящие в группу:";
+inline constexpr char16_t GroupsAll[] = u"Все процедуры:";
+inline constexpr char16_t ImportCaption[] = u"Импорт описания бизнес-процедуры";
+inline constexpr char16_t ImportList[] = u"Выберите процедуру или группу процедур:";
+inline constexpr char16_t ImportGroup[] = u"Группа процедур:";
+inline constexpr char16_t ImportSelectAll[] = u"выделить все процедуры в группе";
+inline constexpr char16_t ImportAskCaption[] = u"Импорт шаблона скрипта";
+inline constexpr char16_t ImportAskExists[] = u"\" уже существует процедура с именем \"";
+inline constexpr char16_t ImportAsk[] = u"Будут записаны бизнес-процедуры:\n\n";
+inline constexpr char16_t ImportFileName[] = u"BP.dat";
+inline constexpr char16_t ImportFilter[] = u"Файлы конфигурации (.dat)|*.dat|Все файлы|*.*";
+inline constexpr char16_t StoreKind[] = u"BP";
+inline constexpr char16_t BadFileBegin[] = u"Файл ";
+inline constexpr char16_t BadFileEnd[] = u"\nявляется текущим в Мастере бизнес-процедур !";
+inline constexpr char16_t CannotOpenFile[] = u"Не могу открыть файл \n";
+inline constexpr char16_t NoProcsInFile[] = u"\n\nФайл не содержит описания бизнес-процедур.";
 
 inline constexpr char16_t AuditCreated[] = u"Создана бизнес-процедура ";
 inline constexpr char16_t AuditChanged[] = u"Изменена бизнес-процедура ";

@@ -33,6 +33,9 @@
 #include "common/forms/edit_print_forms.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/forms/group_edit_dlg.h"
+#include "common/forms/import_items_dlg.h"
+#include "common/forms/text_compare_forms.h"
 #include "common/forms/qt_prompts.h"
 #include "common/month_texts.h"
 #include "commondb/commondb_seams.h"
@@ -10863,6 +10866,195 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     // The shipped procedure is as it was.
     ASSERT_TRUE(BPMan().FindBP(alias));
     EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);
+}
+
+// "Мастер запросов" and "Мастер бизнес-процедур": the administrator imports from another
+// store a query and a procedure whose names the shipped ones hold, answered Yes to take the
+// first free name, with one more of each; their texts are shown before they are written; the
+// shipped ones keep their texts. The imported ones are then gathered into a new group by
+// "&Создать группу..." and the group deleted again; after each the store read afresh holds
+// what the list shows, and the audit log has its row.
+MONTH_STEP(TheWizardsImportAndGroupQueriesAndProcedures)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto audited = [](const QString& text) {
+        return Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE = '%1'").arg(text));
+    };
+    const auto ctrlClick = [](QListWidget* list, const QString& text) {
+        const QList<QListWidgetItem*> rows = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(rows.size(), 1) << text.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualItemRect(rows[0]).center());
+    };
+    const auto viewed = [&](QString& memo, const QString& confirm, const QString& picture) {
+        return WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmView*>(d) != nullptr; }, [&, confirm, picture](QWidget* d) {
+            auto& v = *qobject_cast<TfrmView*>(d);
+            memo = v.Memo->toPlainText();
+            s.Picture(picture, &v);
+            s.prompts.Answer(mrYes, confirm);
+            v.reject();
+        });
+    };
+
+    // Queries: the shipped OC_CNT_CLOSE of the amortisation run, and a new one.
+    const QString group = S("Расчет_Амортизации");
+    const QString key = group + QStringLiteral(".OC_CNT_CLOSE");
+    ASSERT_TRUE(QueryMan().FindQuery(key));
+    const QString sql = QueryMan().FindQuery(key)->SQL;
+    const QString queries = s.dir.File(QStringLiteral("other_queries.dat"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(queries));
+        store.SetSign(2, QStringLiteral("QR"));
+        for (const char* name : {"OC_CNT_CLOSE", "OC_IMPORTED"}) {
+            TQueryInfo info;
+            info.Group = group;
+            info.Name = QString::fromLatin1(name);
+            info.Description = S("Из другого файла");
+            info.SQL = QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0");
+            info.Save(store);
+        }
+        store.Close();
+    }
+    const auto storedQuery = [](const QString& k) {
+        TQueryMan man;
+        man.Path = QueryMan().Path;
+        man.Load();
+        const TQueryInfo* info = man.FindQuery(k);
+        return info ? info->SQL : QStringLiteral("-");
+    };
+    QString queryMemo;
+    auto queryList = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmQueryList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmQueryList*>(w);
+        auto chosen = WhenModalWindow([](QWidget* d) { return qobject_cast<TImportItemsDlg*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& i = *qobject_cast<TImportItemsDlg*>(d);
+            EXPECT_EQ(i.windowTitle(), S("Импорт шаблона запроса [") + queries + u']');
+            QTest::mouseClick(i.chbSelectAll, Qt::LeftButton);
+            s.Picture(QStringLiteral("query_import"), &i);
+            s.prompts.Answer(mrYes, S("В группе \"") + group + S("\" уже существует запрос с именем \"OC_CNT_CLOSE\".\n"
+                                                                  "Импортировать его с именем \"OC_CNT_CLOSE 1 \" ?"));
+            QTest::mouseClick(i.OkBtn, Qt::LeftButton);
+        });
+        auto shown = viewed(queryMemo, S("Будут записаны запросы:"), QStringLiteral("query_import_texts"));
+        s.prompts.AnswerFile(queries);
+        QTest::mouseClick(list.btnImport, Qt::LeftButton);
+        EXPECT_TRUE(*chosen && *shown);
+        EXPECT_EQ(storedQuery(group + QStringLiteral(".OC_CNT_CLOSE 1")), QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0"));
+        EXPECT_EQ(storedQuery(group + QStringLiteral(".OC_IMPORTED")), QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0"));
+        EXPECT_EQ(storedQuery(key), sql);
+        EXPECT_EQ(audited(S("Создан запрос OC_CNT_CLOSE 1")), QStringLiteral("1"));
+        EXPECT_EQ(audited(S("Создан запрос OC_IMPORTED")), QStringLiteral("1"));
+        // The two gathered into a new group.
+        auto grouped = WhenModalWindow([](QWidget* d) { return qobject_cast<TGroupEditDlg*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& g = *qobject_cast<TGroupEditDlg*>(d);
+            TypeInto(g.edGroupName, S("Импорт"));
+            g.cbGroups->setCurrentIndex(g.cbGroups->findText(group));
+            g.DstList->clearSelection();
+            ctrlClick(g.DstList, S("OC_CNT_CLOSE 1 (Из другого файла)"));
+            ctrlClick(g.DstList, S("OC_IMPORTED (Из другого файла)"));
+            QTest::mouseClick(g.ExcludeBtn, Qt::LeftButton);
+            s.Picture(QStringLiteral("query_groups"), &g);
+            QTest::mouseClick(g.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.btnNewGroup, Qt::LeftButton);
+        EXPECT_TRUE(*grouped);
+        EXPECT_EQ(list.cbGroup->currentText(), S("Импорт"));
+        EXPECT_EQ(list.lbQueries->topLevelItemCount(), 2);
+        EXPECT_EQ(storedQuery(S("Импорт.OC_CNT_CLOSE 1")), QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE 1 = 0"));
+        EXPECT_EQ(storedQuery(group + QStringLiteral(".OC_IMPORTED")), QStringLiteral("-"));
+        EXPECT_EQ(audited(S("Создана группа запросов Импорт")), QStringLiteral("1"));
+        s.prompts.Answer(mrYes, S("Удалить группу запросов \"Импорт\" ?"));
+        QTest::mouseClick(list.btnDelGroup, Qt::LeftButton);
+        EXPECT_EQ(storedQuery(S("Импорт.OC_IMPORTED")), QStringLiteral("-"));
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер запросов")));
+    EXPECT_TRUE(WaitFor([&] { return *queryList; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(queryMemo.contains(S("• ") + group + S(".OC_CNT_CLOSE 1 [Из другого файла]"))) << queryMemo.toStdString();
+    EXPECT_EQ(QueryMan().FindQuery(key)->SQL, sql);
+
+    // Procedures: the first shipped one, and a new one.
+    ASSERT_FALSE(BPMan().List.empty());
+    const TBPInfo shipped = *BPMan().List.front().second;
+    const QString procs = s.dir.File(QStringLiteral("other_bp.dat"));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(procs));
+        store.SetSign(2, QStringLiteral("BP"));
+        for (const QString& name : {shipped.Name, QStringLiteral("IMPORTED")}) {
+            TBPInfo info;
+            info.Group = shipped.Group;
+            info.Name = name;
+            info.Desc = S("Из другого файла");
+            info.Text = QStringLiteral("Return 7");
+            info.Save(store);
+        }
+        store.Close();
+    }
+    TBPInfo renamed = shipped;
+    renamed.Name = shipped.Name + QStringLiteral(" 1");
+    const auto storedProc = [](const QString& group, const QString& name) {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        QString text = QStringLiteral("-");
+        for (const QString& n : StoredBPNames(store)) {
+            TBPInfo info;
+            info.Load(store, n);
+            if (info.Group == group && info.Name == name) text = info.Text;
+        }
+        store.Close();
+        return text;
+    };
+    QString procMemo;
+    auto procList = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        auto chosen = WhenModalWindow([](QWidget* d) { return qobject_cast<TImportItemsDlg*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& i = *qobject_cast<TImportItemsDlg*>(d);
+            EXPECT_EQ(i.windowTitle(), S("Импорт описания бизнес-процедуры [") + procs + u']');
+            QTest::mouseClick(i.chbSelectAll, Qt::LeftButton);
+            s.Picture(QStringLiteral("procedure_import"), &i);
+            s.prompts.Answer(mrYes, S("\" уже существует процедура с именем \"") + shipped.Name +
+                                        S("\".\nИмпортировать его с именем \"") + renamed.Name + S(" \" ?"));
+            QTest::mouseClick(i.OkBtn, Qt::LeftButton);
+        });
+        auto shown = viewed(procMemo, S("Будут записаны бизнес-процедуры:"), QStringLiteral("procedure_import_texts"));
+        s.prompts.AnswerFile(procs);
+        QTest::mouseClick(list.btnImport, Qt::LeftButton);
+        EXPECT_TRUE(*chosen && *shown);
+        EXPECT_EQ(storedProc(shipped.Group, renamed.Name), QStringLiteral("Return 7"));
+        EXPECT_EQ(storedProc(shipped.Group, QStringLiteral("IMPORTED")), QStringLiteral("Return 7"));
+        EXPECT_EQ(storedProc(shipped.Group, shipped.Name), shipped.Text);
+        EXPECT_EQ(audited(S("Создана бизнес-процедура ") + renamed.FullName()), QStringLiteral("1"));
+        auto grouped = WhenModalWindow([](QWidget* d) { return qobject_cast<TGroupEditDlg*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& g = *qobject_cast<TGroupEditDlg*>(d);
+            EXPECT_EQ(g.windowTitle(), S("Редактирование группы бизнес-процедур"));
+            TypeInto(g.edGroupName, S("Импорт"));
+            g.cbGroups->setCurrentIndex(g.cbGroups->findText(shipped.Group, Qt::MatchFixedString));
+            g.DstList->clearSelection();
+            ctrlClick(g.DstList, renamed.Name + S(" (Из другого файла)"));
+            ctrlClick(g.DstList, S("IMPORTED (Из другого файла)"));
+            QTest::mouseClick(g.ExcludeBtn, Qt::LeftButton);
+            s.Picture(QStringLiteral("procedure_groups"), &g);
+            QTest::mouseClick(g.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.btnNewGroup, Qt::LeftButton);
+        EXPECT_TRUE(*grouped);
+        EXPECT_EQ(list.cbGroup->currentText(), S("Импорт"));
+        EXPECT_EQ(list.BProcList->count(), 2);
+        EXPECT_EQ(storedProc(S("Импорт"), QStringLiteral("IMPORTED")), QStringLiteral("Return 7"));
+        EXPECT_EQ(storedProc(shipped.Group, QStringLiteral("IMPORTED")), QStringLiteral("-"));
+        EXPECT_EQ(audited(S("Создана группа процедур Импорт")), QStringLiteral("1"));
+        EXPECT_TRUE(BPMan().FindBP(S("Импорт.IMPORTED")));
+        s.prompts.Answer(mrYes, S("Удалить группу процедур \"Импорт\" ?"));
+        QTest::mouseClick(list.btnDelGroup, Qt::LeftButton);
+        EXPECT_EQ(storedProc(S("Импорт"), QStringLiteral("IMPORTED")), QStringLiteral("-"));
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
+    EXPECT_TRUE(WaitFor([&] { return *procList; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(procMemo.contains(S("[Из другого файла]\n\nReturn 7"))) << procMemo.toStdString();
+    EXPECT_EQ(BPMan().FindBP(shipped.DisplayName())->Text, shipped.Text);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

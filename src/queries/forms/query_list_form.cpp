@@ -71,6 +71,15 @@ public:
     }
 };
 
+// One description in the texts window: its name in the list, its head line, SQL and rule
+// in the memo.
+void AddQueryText(TfrmView& view, const QString& key, const TQueryInfo& info)
+{
+    const QString name = QStringLiteral("• ") + key;
+    view.AddText(name, name + QStringLiteral(" [") + info.Description + QStringLiteral("] БД: ") + info.DatabaseName +
+                           QStringLiteral("\n\n") + info.SQL + u'\n' + QString(70, u'-'));
+}
+
 void Audit(const char16_t* what, const QString& subject) { GetTblServices().LogMetaDataChange(T(what) + subject); }
 
 }  // namespace
@@ -266,6 +275,22 @@ bool TfrmQueryList::WithStore(const std::function<void()>& work)
     }
     FStore->Close();
     return true;
+}
+
+void TfrmQueryList::WriteUnit(const std::function<void()>& work)
+{
+    try {
+        FStore->RunAtomic(work);
+    } catch (...) {
+        // The box may hold what the store gave back.
+        try {
+            FBox->Fill();
+        } catch (const std::exception&) {
+        }
+        FillGroups();
+        FillList(QString());
+        throw;
+    }
 }
 
 void TfrmQueryList::ReloadManager()
@@ -474,18 +499,24 @@ void TfrmQueryList::EditGroup(bool isNew)
     const auto& dialog = QueryListDialogs().EditGroup;
     if (!dialog) return NotYet((isNew ? btnNewGroup : btnEditGroup)->text().remove(u'&'));
     const auto result = dialog(this, *FBox, isNew ? QString() : cbGroup->currentText());
-    if (!result) return;
+    // A group lives only through its descriptions: with none moved nothing changes, and the
+    // audit log is not told otherwise.
+    if (!result || result->Moves.empty()) return;
+    QStringList refused;
     WithStore([&] {
-        for (const auto& [info, group] : result->Moves) {
-            if (!FBox->Holds(info)) continue;
-            try {
-                FBox->MoveToGroup(info, group);
-            } catch (const EQueryInGroup& e) {
-                // That one stays where it is; the others go on.
-                WarningBox(T(ErrorCaption), e.Message());
+        WriteUnit([&] {
+            for (const TMoveQueryRec& move : result->Moves) {
+                if (!FBox->Holds(move.Query)) continue;
+                try {
+                    FBox->MoveToGroup(move.Query, move.Group);
+                } catch (const EQueryInGroup& e) {
+                    // That one stays where it is; the others go on.
+                    refused << e.Message();
+                }
             }
-        }
+        });
     });
+    for (const QString& message : refused) WarningBox(T(ErrorCaption), message);
     FillGroups();
     {
         const QSignalBlocker block(cbGroup);
@@ -543,26 +574,25 @@ void TfrmQueryList::Import()
     auto chosen = dialog(this, file, *FBox);
     if (chosen.empty()) return;
     // The SQL that the import would make runnable is shown before a byte is written.
-    QString texts;
-    for (const auto& info : chosen)
-        texts += info->FullName() + QStringLiteral(":\n") + info->SQL.trimmed() + QStringLiteral("\n\n");
-    if (GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(ImportAsk) + texts.trimmed(), mbYes | mbNo,
+    {
+        TfrmView view(this);
+        view.setWindowTitle(T(ImportCaption) + QStringLiteral(" [") + file + u']');
+        for (const auto& info : chosen) AddQueryText(view, info->FullName(), *info);
+        view.Show();
+    }
+    QStringList names;
+    for (const auto& info : chosen) names << info->FullName();
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(ImportAsk) + names.join(u'\n'), mbYes | mbNo,
                              mrNo) != mrYes)
         return;
     const int groupIndex = cbGroup->currentIndex();
     const TQueryInfo* last = nullptr;
     WithStore([&] {
-        for (const auto& info : chosen) {
-            try {
-                last = FBox->Store(*info, nullptr);
-                Audit(AuditCreated, info->Name);
-            } catch (const EAbort&) {
-                throw;
-            } catch (const std::exception& e) {
-                ShowAppException(e);
-            }
-        }
+        WriteUnit([&] {
+            for (const auto& info : chosen) last = FBox->Store(*info, nullptr);
+        });
     });
+    for (const auto& info : chosen) Audit(AuditCreated, info->Name);
     FillGroups();
     if (groupIndex <= 0 || !last) {
         FillList(QString());
@@ -625,18 +655,13 @@ void TfrmQueryList::ShowTexts()
     TfrmView view(this);
     view.setWindowTitle(T(AllQueries));
     const TQueryMan& man = FMan ? *FMan : QueryMan();
-    const QString dashes(70, u'-');
-    for (int i = 0; i < man.Count(); ++i) {
-        const TQueryInfo& info = *man.Item(i);
-        const QString name = QStringLiteral("• ") + man.Key(i);
-        view.AddText(name, name + QStringLiteral(" [") + info.Description + QStringLiteral("] БД: ") + info.DatabaseName +
-                               QStringLiteral("\n\n") + info.SQL + u'\n' + dashes);
-    }
+    for (int i = 0; i < man.Count(); ++i) AddQueryText(view, man.Key(i), *man.Item(i));
     view.Show();
 }
 
 void InstallQueryList()
 {
+    InstallQueryListDialogs();
     QueryWindows().ShowQueryList = [](const QString& resolvedStore, TQueryMan& man) {
         TfrmQueryList window(QApplication::activeWindow(), resolvedStore, false);
         if (!window.Loaded()) return;

@@ -34,18 +34,26 @@ public:
     explicit EBadFileName(const QString& file);
 };
 
-// The group dialog and the import dialog, which the groups-and-import work installs; until
-// then their commands answer "Команда пока недоступна". The window does everything around
-// them: the rights, the checks, the moves and writes, the audit.
+// One description whose group the group dialog changed: the box's description (not owned)
+// and its new group.
+struct TMoveQueryRec {
+    const TQueryInfo* Query;
+    QString Group;
+};
+
+// The group dialog and the import dialog of the window (InstallQueryListDialogs puts them
+// in; a test may put its own). The window does everything around them: the rights, the
+// checks, the moves and writes, the audit.
 struct TQueryListDialogs {
     struct TGroupResult {
         QString Group;
-        // Each description (of the box) and the group it goes to.
-        std::vector<std::pair<const TQueryInfo*, QString>> Moves;
+        std::vector<TMoveQueryRec> Moves;
     };
-    // The group dialog over the box on `group` (empty for a new one); nothing when cancelled.
+    // The group dialog over the box on `group` (empty for a new one); nothing when cancelled
+    // or nothing changed.
     std::function<std::optional<TGroupResult>(QWidget* owner, const TQueryBox& box, const QString& group)> EditGroup;
-    // The descriptions chosen from the store file; none when cancelled.
+    // Copies of the descriptions chosen from the store file, each under the name it is to
+    // be stored with; none when cancelled.
     std::function<std::vector<std::unique_ptr<TQueryInfo>>(QWidget* owner, const QString& file, const TQueryBox& box)>
         ImportQueries;
 };
@@ -124,6 +132,9 @@ private:
     bool IsAdministrator() const;
     // Runs the work with the store open (and closed after), errors shown.
     bool WithStore(const std::function<void()>& work);
+    // Runs the writes as one unit of the open store: should one fail, the store is left as
+    // it was and the list shows it again so.
+    void WriteUnit(const std::function<void()>& work);
     void Guarded(const std::function<void()>& action);
     void ReloadManager();
     void NotYet(const QString& caption);
@@ -140,5 +151,7 @@ private:
     const TQueryInfo* editing_ = nullptr;
 };
 
-// Installs the window behind the query manager's list and "Мастер запросов".
+// Installs the window behind the query manager's list and "Мастер запросов", with its dialogs.
 void InstallQueryList();
+// Puts "Редактирование группы запросов" and "Импорт шаблона запроса" into QueryListDialogs().
+void InstallQueryListDialogs();

@@ -3,6 +3,8 @@
 #include "common/app_exception.h"
 #include "common/command_services.h"
 #include "common/forms/control_utils.h"
+#include "common/forms/group_edit_dlg.h"
+#include "common/forms/import_items_dlg.h"
 #include "common/forms/text_compare_forms.h"
 #include "common/message_boxes.h"
 #include "config/config_base.h"
@@ -17,6 +19,8 @@
 #include "tables/tbl_services.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,6 +53,21 @@ bool IsAdministrator()
     }
 }
 
+// One procedure in the texts window: its name in the list, its head line and text in the memo.
+void AddProcText(TfrmView& view, const QString& displayName, const TBPInfo& info)
+{
+    const QString bullet = QStringLiteral("• ") + displayName;
+    view.AddText(bullet, bullet + QStringLiteral(" [") + info.Desc + QStringLiteral("]\n\n") + info.Text + u'\n' +
+                             QString(70, u'-'));
+}
+
+// Who stored a moved or imported record, and when; no name when it cannot be had.
+void Stamp(TBPInfo& info)
+{
+    GetNetUserAndTime(info.Author, info.Stamp);
+    if (info.Author == QStringLiteral("?")) info.Author.clear();
+}
+
 void ReloadManager()
 {
     try {
@@ -60,6 +79,11 @@ void ReloadManager()
 }
 
 }  // namespace
+
+EBPInGroup::EBPInGroup(const QString& group, const QString& name)
+    : Exception(T(InGroupBegin) + group + T(InGroupMiddle) + name + T(InGroupEnd))
+{
+}
 
 TBPListWindows& BPListWindows()
 {
@@ -96,7 +120,7 @@ TfrmBPList::TfrmBPList(QWidget* owner, const QString& storeName)
     btnNewFromCurrent = button(box, "btnNewFromCurrent", NewFromCurrent);
     btnDelete = button(box, "btnDelete", Delete);
     btnEdit = button(box, "btnEdit", Edit);
-    btnImport = button(box, "btnImport", Import);
+    btnImport = button(box, "btnImport", BPListMsg::Import);
     btnNewGroup = button(box, "btnNewGroup", NewGroup);
     btnEditGroup = button(box, "btnEditGroup", BPListMsg::EditGroup);
     btnDelGroup = button(box, "btnDelGroup", DelGroup);
@@ -141,13 +165,9 @@ TfrmBPList::TfrmBPList(QWidget* owner, const QString& storeName)
     connect(btnDelete, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteProcedure(); }); });
     connect(btnDelGroup, &QPushButton::clicked, this, [this] { Guarded([this] { DeleteGroup(); }); });
     connect(btnTexts, &QPushButton::clicked, this, [this] { Guarded([this] { ShowTexts(); }); });
-    for (QPushButton* later : {btnImport, btnNewGroup, btnEditGroup})
-        connect(later, &QPushButton::clicked, this, [this, later] {
-            Guarded([&] {
-                RequireAdministratorRight();
-                NotYet(later->text().remove(u'&'));
-            });
-        });
+    connect(btnNewGroup, &QPushButton::clicked, this, [this] { Guarded([this] { EditGroup(true); }); });
+    connect(btnEditGroup, &QPushButton::clicked, this, [this] { Guarded([this] { EditGroup(false); }); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { Guarded([this] { Import(); }); });
     connect(ExitBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelp(90); });
 
@@ -204,6 +224,23 @@ void TfrmBPList::WithStore(const std::function<void()>& work)
         throw;
     }
     FStore->Close();
+}
+
+void TfrmBPList::WriteUnit(const std::function<void()>& work)
+{
+    try {
+        FStore->RunAtomic(work);
+    } catch (...) {
+        // The box may hold what the store gave back.
+        try {
+            FBox->LoadAll();
+        } catch (const std::exception&) {
+        }
+        FillGroups();
+        FillProcList(QString());
+        UpdateButtons();
+        throw;
+    }
 }
 
 QString TfrmBPList::CurrentGroup() const { return cbGroup->currentIndex() > 0 ? cbGroup->currentText() : QString(); }
@@ -364,16 +401,158 @@ void TfrmBPList::DeleteGroup()
     UpdateButtons();
 }
 
+TBPInfo* TfrmBPList::MoveProcedure(const TBPInfo* info, const QString& group)
+{
+    TBPInfo moved(*info);
+    moved.Group = group;
+    if (FBox->Contains(moved)) throw EBPInGroup(group, info->Name);
+    Stamp(moved);
+    return FBox->Store(moved, info);
+}
+
+void TfrmBPList::EditGroup(bool isNew)
+{
+    if (!isNew && cbGroup->currentIndex() <= 0) return;
+    RequireAdministratorRight();
+    std::vector<TGroupEditItem> items;
+    for (int i = 0; i < FBox->Count(); ++i)
+        items.push_back({FBox->Item(i)->Name, FBox->Item(i)->Group, FBox->Item(i)->ListName()});
+    TGroupEditDlg dialog(this,
+                         {T(GroupsCaption), T(GroupsInGroup), T(GroupsAll), T(InGroupBegin), T(InGroupMiddle),
+                          T(InGroupEnd)},
+                         std::move(items), FBox->Groups(), isNew ? QString() : cbGroup->currentText());
+    if (dialog.exec() != QDialog::Accepted || !dialog.Changed()) return;
+    std::vector<TMoveBPRec> moves;
+    for (const TGroupEditMove& move : dialog.Moves()) moves.push_back({FBox->Item(move.Index), move.Group});
+    // A group lives only through its procedures: with none moved nothing changes, and the
+    // audit log is not told otherwise.
+    if (moves.empty()) return;
+    QStringList refused;
+    WithStore([&] {
+        WriteUnit([&] {
+            for (const TMoveBPRec& move : moves) {
+                if (!FBox->Holds(move.Proc)) continue;
+                try {
+                    MoveProcedure(move.Proc, move.Group);
+                } catch (const EBPInGroup& e) {
+                    // That one stays where it is; the others go on.
+                    refused << e.Message();
+                }
+            }
+        });
+    });
+    for (const QString& message : refused) WarningBox(T(ErrorCaption), message);
+    FillGroups();
+    ChooseGroup(dialog.GroupName());
+    FillProcList(CurrentGroup());
+    Audit(isNew ? AuditGroupCreated : AuditGroupChanged, dialog.GroupName());
+    UpdateButtons();
+    ReloadManager();
+}
+
+QString TfrmBPList::ChooseOtherStore()
+{
+    TOpenFileArgs args;
+    args.DefaultExt = QStringLiteral("dat");
+    args.FileName = T(ImportFileName);
+    args.Filter = T(ImportFilter);
+    args.InitialDir = FLastDir.isEmpty() ? QDir::currentPath() : FLastDir;
+    const QString file = GetPrompts().OpenFileName(args);
+    if (file.isEmpty()) return {};
+    FLastDir = QFileInfo(file).absolutePath();
+    if (IsSameStoreFile(FStoreName, file)) {
+        ErrorBox(windowTitle(), T(BadFileBegin) + file + T(BadFileEnd), false);
+        return {};
+    }
+    QString kind;
+    {
+        TConfigBase other;
+        if (!other.Open(file, false, QString())) return {};
+        quint8 version = 0;
+        try {
+            other.GetSign(version, kind);
+        } catch (...) {
+            other.Close();
+            throw;
+        }
+        other.Close();
+    }
+    if (!kind.isEmpty() && kind != T(StoreKind)) {
+        GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), T(CannotOpenFile) + file + T(NoProcsInFile), mbOK,
+                             mrOk);
+        return {};
+    }
+    return file;
+}
+
+void TfrmBPList::Import()
+{
+    RequireAdministratorRight();
+    const QString file = ChooseOtherStore();
+    if (file.isEmpty()) return;
+    // The source is read whole and closed before the dialog shows.
+    TConfigBase store;
+    TBPBox source(store);
+    if (!store.Open(file, true, QString())) Abort();
+    try {
+        source.LoadAll();
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+    std::vector<TImportItem> items;
+    for (int i = 0; i < source.Count(); ++i)
+        items.push_back({source.Item(i)->Name, source.Item(i)->Group, source.Item(i)->ListName()});
+    const auto holds = [this](const QString& name, const QString& group) {
+        TBPInfo probe;
+        probe.Name = name;
+        probe.Group = group;
+        return FBox->Contains(probe);
+    };
+    TImportItemsDlg dialog(this,
+                           {T(ImportCaption), T(ImportList), T(ImportGroup), T(ImportSelectAll), T(ImportAskCaption),
+                            T(ImportAskExists)},
+                           file, std::move(items), source.Groups(), holds);
+    if (dialog.exec() != QDialog::Accepted || !dialog.AnyChosen()) return;
+    std::vector<TBPInfo> chosen;
+    for (const TImportChoice& choice : dialog.Chosen()) {
+        TBPInfo copy(*source.Item(choice.Index));
+        copy.Name = choice.Name;
+        Stamp(copy);
+        chosen.push_back(std::move(copy));
+    }
+    // The texts that the import would make runnable are shown before a byte is written.
+    QStringList names;
+    {
+        TfrmView view(this);
+        view.setWindowTitle(T(ImportCaption) + QStringLiteral(" [") + file + u']');
+        for (const TBPInfo& info : chosen) {
+            AddProcText(view, info.DisplayName(), info);
+            names << info.FullName();
+        }
+        view.Show();
+    }
+    if (GetPrompts().Message(TMsgKind::Confirmation, T(WizardCaption), T(ImportAsk) + names.join(u'\n'), mbYes | mbNo,
+                             mrNo) != mrYes)
+        return;
+    WithStore([&] {
+        WriteUnit([&] {
+            for (const TBPInfo& info : chosen) FBox->Store(info, nullptr);
+        });
+    });
+    for (const QString& name : names) Audit(AuditCreated, name);
+    FillGroups();
+    FillProcList(QString());
+    UpdateButtons();
+    ReloadManager();
+}
+
 void TfrmBPList::ShowTexts()
 {
     TfrmView view(this);
     view.setWindowTitle(T(AllProcedures));
-    const QString dashes(70, u'-');
-    for (const auto& [name, info] : BPMan().List) {
-        const QString bullet = QStringLiteral("• ") + name;
-        view.AddText(bullet, bullet + QStringLiteral(" [") + info->Desc + QStringLiteral("]\n\n") + info->Text + u'\n' +
-                                 dashes);
-    }
+    for (const auto& [name, info] : BPMan().List) AddProcText(view, name, *info);
     view.Show();
 }
 

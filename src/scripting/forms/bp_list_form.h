@@ -5,12 +5,15 @@
 // followed by a reload of the manager's list. Changing the store is the administrator's:
 // others see the list and open the editor read-only.
 
+#include "platform/base/exception.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -32,6 +35,19 @@ struct TBPListWindows {
         EditProcedure;
 };
 TBPListWindows& BPListWindows();
+
+// One procedure whose group the group dialog changed: the box's record (not owned) and its
+// new group.
+struct TMoveBPRec {
+    const TBPInfo* Proc;
+    QString Group;
+};
+
+// A procedure would join a group that already holds one of its name.
+class EBPInGroup : public Exception {
+public:
+    EBPInGroup(const QString& group, const QString& name);
+};
 
 class TfrmBPList : public QDialog {
     Q_OBJECT
@@ -59,6 +75,15 @@ public:
     void EditCommand();
     void DeleteProcedure();
     void DeleteGroup();
+    // "Редактирование группы бизнес-процедур" on a new group or the chosen one; its moves
+    // written in one unit of the store.
+    void EditGroup(bool isNew);
+    // A copy of the record in the group replaces it, in the store as in the box (EBPInGroup
+    // when the group holds one of that name; nothing then changes).
+    TBPInfo* MoveProcedure(const TBPInfo* info, const QString& group);
+    // Procedures of another store chosen in "Импорт описания бизнес-процедуры", their texts
+    // shown, then written in one unit.
+    void Import();
     void ShowTexts();
 
     QComboBox* cbGroup;
@@ -89,12 +114,18 @@ private:
     QString CurrentGroup() const;
     void ChooseGroup(const QString& group);
     void WithStore(const std::function<void()>& work);
+    // Runs the writes as one unit of the open store: should one fail, the store is left as
+    // it was and the list shows it again so.
+    void WriteUnit(const std::function<void()>& work);
+    // The store file to import from; empty when cancelled or refused (told).
+    QString ChooseOtherStore();
     void Guarded(const std::function<void()>& action);
     void NotYet(const QString& caption);
 
     QString FStoreName;
     std::unique_ptr<TConfigBase> FStore;
     std::unique_ptr<TBPBox> FBox;
+    QString FLastDir;
 };
 
 // Installs the window as the manager's list window (TBPMan::ShowList) behind "Мастер

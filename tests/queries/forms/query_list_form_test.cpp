@@ -5,6 +5,9 @@
 // audit text, and a store in a folder named without its separator.
 
 #include "common/command_services.h"
+#include "common/forms/group_edit_dlg.h"
+#include "common/forms/import_items_dlg.h"
+#include "config/config_base_file.h"
 #include "config/store_environment.h"
 #include "configdb/store_paths.h"
 #include "queries/forms/query_edit_form.h"
@@ -16,10 +19,13 @@
 #include "common/forms/memo_find.h"
 #include "common/forms/text_compare_forms.h"
 #include "query_view_fixture.h"
+#include "support/quiet_prompts.h"
 #include "support/user_kind_scope.h"
 #include "tables/tbl_services.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QDir>
 #include <QListWidget>
 #include <QHeaderView>
@@ -27,6 +33,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <QListWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -436,10 +443,6 @@ TEST_F(QueryListFormTest, AnImportShowsTheSqlItWritesAndRefusesOtherStores)
     imported->Group = QStringLiteral("Тест");
     MakeStore(File(QStringLiteral("source.dat")), {imported.get()});
     auto list = List();
-    prompts.Answer(mrOk, QStringLiteral("Команда пока недоступна"));
-    QTest::mouseClick(list->btnImport, Qt::LeftButton);
-    EXPECT_TRUE(prompts.AllAnswered());
-
     QStringList asked;
     QueryListDialogs().ImportQueries = [&](QWidget*, const QString& file, const TQueryBox&) {
         asked << file;
@@ -455,20 +458,35 @@ TEST_F(QueryListFormTest, AnImportShowsTheSqlItWritesAndRefusesOtherStores)
                                           QStringLiteral("\n\nФайл не содержит описания запросов."));
     EXPECT_TRUE(asked.isEmpty());
 
-    // Answered No: nothing written.
+    // The texts to be written are shown first; answered No, nothing is written.
+    QStringList shown;
+    const auto closeView = [&] {
+        WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
+            shown << d.windowTitle() + u'|' + static_cast<TfrmView&>(d).Memo->toPlainText();
+            Grab(d, "query_import_texts");
+            d.reject();
+        });
+    };
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrNo, QStringLiteral("DELETE FROM QC"));
+    prompts.Answer(mrNo, QStringLiteral("Тест.IMPORTED"));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.PANEL"}));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Импорт шаблона запроса [") + File(QStringLiteral("source.dat")) +
+                                    QStringLiteral("]|• Тест.IMPORTED [] БД: \n\nDELETE FROM QC")))
+        << shown[0].toStdString();
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrYes, QStringLiteral("Тест.IMPORTED:\nDELETE FROM QC"));
+    prompts.Answer(mrYes, QStringLiteral("Будут записаны запросы:\n\nТест.IMPORTED"));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Тест.IMPORTED", "Тест.PANEL"}));
     EXPECT_EQ(list->SelectedAlias(), QStringLiteral("Тест.IMPORTED"));
     // A second import of the same name is refused and writes nothing more.
+    closeView();
     prompts.AnswerFile(File(QStringLiteral("source.dat")));
-    prompts.Answer(mrYes, QStringLiteral("DELETE FROM QC"));
+    prompts.Answer(mrYes, QStringLiteral("Тест.IMPORTED"));
     prompts.Answer(mrOk, Q(QueryMsg::QueryExists));
     QTest::mouseClick(list->btnImport, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered());
@@ -503,6 +521,103 @@ TEST_F(QueryListFormTest, TheGroupDialogsMovesAreWrittenAndAClashSkipped)
     EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
     EXPECT_EQ(audit.texts, (QStringList{"Создана группа запросов Новая"}));
     QueryListDialogs().EditGroup = {};
+}
+
+// The moves are one unit of the store: a write that fails at any point of them leaves the
+// file byte for byte as it was, the list showing what the store holds, and no audit row.
+TEST_F(QueryListFormTest, AFailedWriteOfTheMovesLeavesTheStoreAndTheListAsTheyWere)
+{
+    const auto bytes = [this] {
+        QFile file(File(QStringLiteral("queries.dat")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = bytes();
+    auto list = List();
+    QueryListDialogs().EditGroup = [](QWidget*, const TQueryBox& box, const QString&) {
+        TQueryListDialogs::TGroupResult result;
+        result.Group = QStringLiteral("Новая");
+        for (int i = 0; i < box.Count(); ++i) result.Moves.push_back({box.Item(i), result.Group});
+        return std::optional(result);
+    };
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        QuietPrompts quiet;
+        TConfigBaseFile::SetFailChangeAt(n);
+        QTest::mouseClick(list->btnNewGroup, Qt::LeftButton);
+        TConfigBaseFile::SetFailChangeAt(0);
+        if (quiet.texts.isEmpty()) break;
+        ++failed;
+        ASSERT_EQ(bytes(), before);
+        EXPECT_EQ(Rows(list->lbQueries), (QStringList{"GROUPS", "PANEL"}));
+        EXPECT_EQ(Items(list->cbGroup), (QStringList{"", "Основная", "Тест"}));
+        EXPECT_TRUE(audit.texts.isEmpty());
+    }
+    EXPECT_GE(failed, 2) << "both moves write";
+    EXPECT_EQ(StoredKeys(), (QStringList{"Новая.GROUPS", "Новая.PANEL"}));
+    EXPECT_EQ(audit.texts, QStringList{"Создана группа запросов Новая"});
+    QueryListDialogs().EditGroup = {};
+}
+
+// The program's own group and import dialogs from the list: a new group made of another
+// group's description, then an import from a file whose description clashes, taken under
+// the first free name without touching the one stored; each read back from the store.
+TEST_F(QueryListFormTest, TheGroupAndImportDialogsMoveAndImportThroughTheStore)
+{
+    InstallQueryListDialogs();
+    auto list = List();
+    bool grouped = false;
+    WhenModal(QStringLiteral("GroupEditDlg"), [&](QDialog& d) {
+        auto& g = static_cast<TGroupEditDlg&>(d);
+        grouped = true;
+        EXPECT_EQ(g.windowTitle(), QStringLiteral("Редактирование группы запросов"));
+        EXPECT_EQ(Items(g.cbGroups), (QStringList{"Основная", "Тест"}));
+        TypeText(g.edGroupName, QStringLiteral("Отчеты"));
+        g.cbGroups->setCurrentIndex(1);
+        ASSERT_EQ(g.DstList->count(), 1);
+        EXPECT_EQ(g.DstList->item(0)->text(), QStringLiteral("PANEL (") + info.Description + u')');
+        QTest::mouseClick(g.ExAllBtn, Qt::LeftButton);
+        Grab(d, "query_groups");
+        QTest::mouseClick(g.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list->btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(grouped);
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Отчеты.PANEL"}));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL")).SQL, info.SQL);
+    EXPECT_EQ(list->cbGroup->currentText(), QStringLiteral("Отчеты"));
+    EXPECT_EQ(audit.texts, QStringList{"Создана группа запросов Отчеты"});
+
+    auto clash = SimpleQuery(QStringLiteral("PANEL"), QStringLiteral("SELECT 2 FROM QC"));
+    clash->Group = QStringLiteral("Отчеты");
+    auto fresh = SimpleQuery(QStringLiteral("NEW"), QStringLiteral("SELECT 3 FROM QC"));
+    fresh->Group = QStringLiteral("Отчеты");
+    MakeStore(File(QStringLiteral("source.dat")), {clash.get(), fresh.get()});
+    QString memo;
+    WhenModal(QStringLiteral("ImportItemsDlg"), [&](QDialog& d) {
+        auto& i = static_cast<TImportItemsDlg&>(d);
+        EXPECT_EQ(i.windowTitle(), QStringLiteral("Импорт шаблона запроса [") + File(QStringLiteral("source.dat")) + u']');
+        EXPECT_EQ(i.ItemList->count(), 2);
+        QTest::mouseClick(i.chbSelectAll, Qt::LeftButton);
+        Grab(d, "query_import");
+        prompts.Answer(mrYes, QStringLiteral("В группе \"Отчеты\" уже существует запрос с именем \"PANEL\".\n"
+                                             "Импортировать его с именем \"PANEL 1 \" ?"));
+        QTest::mouseClick(i.OkBtn, Qt::LeftButton);
+    });
+    WhenModal(QStringLiteral("frmView"), [&](QDialog& d) {
+        memo = static_cast<TfrmView&>(d).Memo->toPlainText();
+        prompts.Answer(mrYes, QStringLiteral("Отчеты.PANEL 1"));
+        d.reject();
+    });
+    prompts.AnswerFile(File(QStringLiteral("source.dat")));
+    QTest::mouseClick(list->btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(memo.contains(QStringLiteral("• Отчеты.PANEL 1 [] БД: \n\nSELECT 2 FROM QC"))) << memo.toStdString();
+    EXPECT_EQ(StoredKeys(), (QStringList{"GROUPS", "Отчеты.NEW", "Отчеты.PANEL", "Отчеты.PANEL 1"}));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL")).SQL, info.SQL);
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.PANEL 1")).SQL, QStringLiteral("SELECT 2 FROM QC"));
+    EXPECT_EQ(Stored(QStringLiteral("Отчеты.NEW")).SQL, QStringLiteral("SELECT 3 FROM QC"));
+    EXPECT_EQ(audit.texts.mid(1).join(u','), QStringLiteral("Создан запрос PANEL 1,Создан запрос NEW"));
 }
 
 // The choosing mode behind the query chooser: OK hands back the selected reference name,

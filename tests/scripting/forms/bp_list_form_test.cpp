@@ -7,14 +7,18 @@
 #include "scripting/forms/bp_list_form.h"
 #include "scripting/forms/bp_edit_form.h"
 
+#include "common/forms/group_edit_dlg.h"
+#include "common/forms/import_items_dlg.h"
 #include "common/forms/text_compare_forms.h"
 #include "config/config_base.h"
+#include "config/config_base_file.h"
 #include "config/dat_path.h"
 #include "scripting/bp_box.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
 #include "support/bp_store.h"
 #include "support/modal_window.h"
+#include "support/quiet_prompts.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "support/user_kind_scope.h"
@@ -22,6 +26,7 @@
 #include "common/command_services.h"
 #include "tables/tbl_services.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -31,6 +36,7 @@
 #include <QTextCursor>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -410,4 +416,266 @@ TEST_F(BPListForm, TheMenusCommandShowsTheManagersListAndReadsTheListAgain)
     EXPECT_FALSE(BPMan().ShowList(damaged));
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_FALSE(shown);
+}
+
+namespace {
+
+void Grab(QWidget& w, const char* name)
+{
+    if (const QByteArray dir = qgetenv("TRAMIN_PNG_DIR"); !dir.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(dir) + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// The records of a store read afresh: full name and text.
+QStringList StoredTexts(const QString& file)
+{
+    TConfigBase store;
+    EXPECT_TRUE(store.Open(file, false, QString()));
+    QStringList out;
+    for (const QString& name : StoredBPNames(store)) {
+        TBPInfo info;
+        info.Load(store, name);
+        out << info.FullName() + u'=' + info.Text;
+    }
+    store.Close();
+    out.sort();
+    return out;
+}
+
+void MakeStore(const QString& file, const QString& kind, std::initializer_list<TestProc> procs)
+{
+    TConfigBase store;
+    ASSERT_TRUE(store.Create(file));
+    store.SetSign(2, kind);
+    for (const TestProc& p : procs) {
+        TBPInfo info;
+        info.Group = p.group;
+        info.Name = p.name;
+        info.Text = p.text;
+        info.Save(store);
+    }
+    store.Close();
+}
+
+template <class W>
+std::shared_ptr<bool> When(std::function<void(W&)> act)
+{
+    return WhenModalWindow([](QWidget* w) { return qobject_cast<W*>(w) != nullptr; },
+                           [act](QWidget* w) { act(*qobject_cast<W*>(w)); });
+}
+
+void ClickItem(QListWidget* list, const QString& text)
+{
+    const auto rows = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(rows.size(), 1) << text.toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(rows[0]).center());
+}
+
+}  // namespace
+
+// The group dialog from the list: a procedure moved to another group (one whose name the
+// group holds kept, with its message), then a new group made of another group's procedure;
+// each read back from the store, with its audit row.
+TEST_F(BPListForm, TheGroupDialogsMovesAreWrittenAndAClashKeepsItsProcedure)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Акт"), QStringLiteral("Return 2")},
+                                    {QStringLiteral("Отчеты"), QStringLiteral("Акт"), QStringLiteral("Return 3")},
+                                    {QStringLiteral("Отчеты"), QStringLiteral("Ведомость"), QStringLiteral("Return 4")}});
+    TfrmBPList list(nullptr);
+    list.show();
+    list.cbGroup->setCurrentIndex(list.cbGroup->findText(QStringLiteral("Сервис")));
+    auto edited = When<TGroupEditDlg>([&](TGroupEditDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Редактирование группы бизнес-процедур"));
+        EXPECT_EQ(d.edGroupName->text(), QStringLiteral("Сервис"));
+        EXPECT_EQ(d.cbGroups->count(), 1);
+        prompts.Answer(mrOk, QStringLiteral("В группе \"Отчеты\" уже есть процедура Акт !"));
+        QTest::mouseClick(d.IncAllBtn, Qt::LeftButton);
+        Grab(d, "bp_groups");
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnEditGroup, Qt::LeftButton);
+    EXPECT_TRUE(*edited);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Captions().back(), QStringLiteral("Редактирование группы бизнес-процедур"));
+    EXPECT_EQ(StoredTexts(path), (QStringList{"Отчеты.Акт=Return 3", "Отчеты.Ведомость=Return 4", "Отчеты.Расчет=Return 1",
+                                              "Сервис.Акт=Return 2"}));
+    EXPECT_EQ(list.cbGroup->currentText(), QStringLiteral("Сервис"));
+    EXPECT_EQ(Rows(list), QStringList{"Акт ()"});
+    EXPECT_EQ(audit.texts, QStringList{"Изменена группа процедур Сервис"});
+    ASSERT_TRUE(BPMan().FindBP(QStringLiteral("Отчеты.Расчет"))) << "the manager reads the store again";
+
+    // A new group: its name typed, a procedure of "Отчеты" brought in by "<".
+    auto made = When<TGroupEditDlg>([&](TGroupEditDlg& d) {
+        d.edGroupName->setFocus();
+        for (QChar ch : QStringLiteral("Новая")) {
+            QTest::sendKeyEvent(QTest::Press, d.edGroupName, Qt::Key_A, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, d.edGroupName, Qt::Key_A, QString(ch), Qt::NoModifier);
+        }
+        d.cbGroups->setCurrentIndex(d.cbGroups->findText(QStringLiteral("Отчеты")));
+        ClickItem(d.DstList, QStringLiteral("Ведомость ()"));
+        QTest::mouseClick(d.ExcludeBtn, Qt::LeftButton);
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(*made);
+    EXPECT_EQ(StoredTexts(path), (QStringList{"Новая.Ведомость=Return 4", "Отчеты.Акт=Return 3", "Отчеты.Расчет=Return 1",
+                                              "Сервис.Акт=Return 2"}));
+    EXPECT_EQ(list.cbGroup->currentText(), QStringLiteral("Новая"));
+    EXPECT_EQ(Rows(list), QStringList{"Ведомость ()"});
+    EXPECT_EQ(audit.texts.last(), QStringLiteral("Создана группа процедур Новая"));
+
+    // Cancelled, or a new group named with nothing moved into it: nothing written, nothing
+    // audited, and no such group.
+    auto cancelled = When<TGroupEditDlg>([](TGroupEditDlg& d) { QTest::mouseClick(d.CancelBtn, Qt::LeftButton); });
+    QTest::mouseClick(list.btnEditGroup, Qt::LeftButton);
+    EXPECT_TRUE(*cancelled);
+    auto empty = When<TGroupEditDlg>([](TGroupEditDlg& d) {
+        d.edGroupName->setFocus();
+        QTest::keyClicks(d.edGroupName, QStringLiteral("Empty"));
+        QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnNewGroup, Qt::LeftButton);
+    EXPECT_TRUE(*empty);
+    EXPECT_EQ(audit.texts.size(), 2);
+    EXPECT_EQ(list.cbGroup->findText(QStringLiteral("Empty")), -1);
+    EXPECT_EQ(StoredTexts(path).size(), 4);
+
+    // A move into a group that holds the name is refused before anything is written.
+    TBPInfo* act = nullptr;
+    for (int i = 0; i < list.Box().Count(); ++i)
+        if (list.Box().Item(i)->FullName() == QStringLiteral("Сервис.Акт")) act = list.Box().Item(i);
+    ASSERT_TRUE(act);
+    try {
+        list.MoveProcedure(act, QStringLiteral("отчеты"));
+        ADD_FAILURE() << "moved over a twin";
+    } catch (const EBPInGroup& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("В группе \"отчеты\" уже есть процедура Акт !"));
+    }
+    EXPECT_EQ(StoredTexts(path).size(), 4);
+}
+
+// The import from another procedure store: only a store of procedures, not the list's own;
+// the chosen procedures' texts shown before they are written; a clash imported under the
+// first free name; Cancel on the clash imports nothing.
+TEST_F(BPListForm, AnImportFromAFileWithAClashTakesAFreeNameAndCancelImportsNothing)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Расчет 1"), QStringLiteral("Return 2")}});
+    const QString other = dir.File(QStringLiteral("other.dat"));
+    const QString forms = dir.File(QStringLiteral("tf.dat"));
+    MakeStore(other, QStringLiteral("BP"), {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 9")},
+                                            {QStringLiteral("Сервис"), QStringLiteral("Новый"), QStringLiteral("Return 8")},
+                                            {QStringLiteral("Отчеты"), QStringLiteral("Ведомость"), QStringLiteral("Return 7")}});
+    MakeStore(forms, QStringLiteral("TF"), {});
+    TfrmBPList list(nullptr);
+    list.show();
+
+    // Refused files.
+    prompts.AnswerFile(path);
+    prompts.Answer(mrOk, QStringLiteral("\nявляется текущим в Мастере бизнес-процедур !"));
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    prompts.AnswerFile(forms);
+    prompts.Answer(mrOk, QStringLiteral("Не могу открыть файл \n") + forms +
+                             QStringLiteral("\n\nФайл не содержит описания бизнес-процедур."));
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    // A file that is no store: its error, and no dialog.
+    const QString damaged = dir.File(QStringLiteral("damaged.dat"));
+    {
+        QFile file(damaged);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(300, 'x'));
+    }
+    prompts.AnswerFile(damaged);
+    prompts.Answer(mrOk);
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error) << prompts.Texts().back().toStdString();
+
+    // Cancel on the clash: the dialog takes nothing, no text is shown, nothing written.
+    const auto choose = [&](int answer) {
+        return When<TImportItemsDlg>([this, other, answer](TImportItemsDlg& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Импорт описания бизнес-процедуры [") + other + u']');
+            EXPECT_EQ(d.cbGroup->itemText(0), QStringLiteral("Отчеты"));
+            d.cbGroup->setCurrentIndex(d.cbGroup->findText(QStringLiteral("Сервис")));
+            QTest::mouseClick(d.chbSelectAll, Qt::LeftButton);
+            if (answer == mrYes) Grab(d, "bp_import");
+            prompts.Answer(answer, QStringLiteral("В группе \"Сервис\" уже существует процедура с именем \"Расчет\".\n"
+                                                  "Импортировать его с именем \"Расчет 2 \" ?"));
+            QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+        });
+    };
+    const QStringList before = StoredTexts(path);
+    prompts.AnswerFile(other);
+    auto cancelled = choose(mrCancel);
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(*cancelled);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(StoredTexts(path), before);
+    EXPECT_TRUE(audit.texts.isEmpty());
+
+    // Yes: both written after their texts were shown and the writing confirmed.
+    prompts.AnswerFile(other);
+    auto chosen = choose(mrYes);
+    QString memo;
+    auto viewed = When<TfrmView>([&](TfrmView& v) {
+        memo = v.Memo->toPlainText();
+        Grab(v, "bp_import_texts");
+        prompts.Answer(mrYes, QStringLiteral("Будут записаны бизнес-процедуры:\n\nСервис.Расчет 2\nСервис.Новый"));
+        v.reject();
+    });
+    QTest::mouseClick(list.btnImport, Qt::LeftButton);
+    EXPECT_TRUE(*chosen && *viewed);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(memo.contains(QStringLiteral("• Сервис.Расчет 2 []\n\nReturn 9\n"))) << memo.toStdString();
+    EXPECT_TRUE(memo.contains(QStringLiteral("• Сервис.Новый []\n\nReturn 8\n"))) << memo.toStdString();
+    EXPECT_EQ(StoredTexts(path), (QStringList{"Сервис.Новый=Return 8", "Сервис.Расчет 1=Return 2",
+                                              "Сервис.Расчет 2=Return 9", "Сервис.Расчет=Return 1"}));
+    EXPECT_EQ(audit.texts,
+              (QStringList{"Создана бизнес-процедура Сервис.Расчет 2", "Создана бизнес-процедура Сервис.Новый"}));
+    EXPECT_EQ(list.cbGroup->currentIndex(), 0);
+    EXPECT_EQ(list.BProcList->count(), 4);
+    EXPECT_TRUE(BPMan().FindBP(QStringLiteral("Сервис.Расчет 2")));
+}
+
+// The moves are one unit of the store: a write that fails at any point of them leaves the
+// file byte for byte as it was, the list showing what the store holds, and no audit row.
+TEST_F(BPListForm, AFailedWriteOfTheMovesLeavesTheStoreAndTheListAsTheyWere)
+{
+    TestProcedureStore store(path, {{QStringLiteral("Сервис"), QStringLiteral("Расчет"), QStringLiteral("Return 1")},
+                                    {QStringLiteral("Сервис"), QStringLiteral("Акт"), QStringLiteral("Return 2")},
+                                    {QStringLiteral("Отчеты"), QStringLiteral("Ведомость"), QStringLiteral("Return 3")}});
+    const auto bytes = [this] {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = bytes();
+    TfrmBPList list(nullptr);
+    list.show();
+    int failed = 0;
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        list.cbGroup->setCurrentIndex(list.cbGroup->findText(QStringLiteral("Сервис")));
+        QuietPrompts quiet;
+        auto moved = When<TGroupEditDlg>([](TGroupEditDlg& d) {
+            QTest::mouseClick(d.IncAllBtn, Qt::LeftButton);
+            QTest::mouseClick(d.OkBtn, Qt::LeftButton);
+        });
+        TConfigBaseFile::SetFailChangeAt(n);
+        QTest::mouseClick(list.btnEditGroup, Qt::LeftButton);
+        TConfigBaseFile::SetFailChangeAt(0);
+        ASSERT_TRUE(*moved);
+        if (quiet.texts.isEmpty()) break;
+        ++failed;
+        ASSERT_EQ(bytes(), before);
+        EXPECT_EQ(list.Box().FillStrings(QStringLiteral("Сервис")).size(), 2u);
+        EXPECT_EQ(list.BProcList->count(), 3);
+        EXPECT_TRUE(audit.texts.isEmpty());
+    }
+    EXPECT_GE(failed, 2) << "both moves write";
+    EXPECT_EQ(StoredTexts(path),
+              (QStringList{"Отчеты.Акт=Return 2", "Отчеты.Ведомость=Return 3", "Отчеты.Расчет=Return 1"}));
+    EXPECT_EQ(audit.texts, QStringList{"Изменена группа процедур Сервис"});
 }
