@@ -24,8 +24,8 @@ inline constexpr char16_t LensName[] = u"Название";
 inline constexpr char16_t LensVals[] = u"Длина";
 inline constexpr char16_t LensTable[] = u"Псевдоним таблицы или пусто";
 inline constexpr char16_t LensField[] = u"Маска для псевдонимов полей";
-inline constexpr char16_t Delete[] = u"Удалить";
-inline constexpr char16_t Check[] = u"Проверить";
+inline constexpr char16_t DeleteButton[] = u"Удалить";
+inline constexpr char16_t CheckButton[] = u"Проверить";
 
 // The check of table descriptions.
 inline constexpr char16_t CheckCaption[] = u"Проверка описаний таблиц";

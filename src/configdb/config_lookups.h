@@ -27,6 +27,8 @@ struct TConfigLookups {
     std::array<TConfigRefSlot, kConfigRefs> Refs;
     // Whether the document-table service has a save event for the table alias; none: false.
     std::function<bool(const QString& alias)> HasSaveEvent;
+    // Whether the table numbers its rows by itself, so that no numbering field is named for it.
+    std::function<bool(const QString& alias)> ImpliedNumbering;
     // The partner's card for the code, which it may change; false when not confirmed.
     std::function<bool(int& code)> PartnerCard;
     // The set-up dialog of printing documents through .docx templates.
