@@ -59,6 +59,21 @@ inline constexpr char16_t TableListed[] = u"Таблица %1 уже есть в
 inline constexpr char16_t BadNumberField[] = u"Поле должно быть числовым или текстовым\n(автоинкрементный тип данных исключается)";
 inline constexpr char16_t DeleteTable[] = u"Удалить таблицу %1 из списка?";
 
+// Register forms for all document types.
+inline constexpr char16_t ChooseRegister[] = u"Выбор табличной формы реестра";
+inline constexpr char16_t ReeAlias[] = u"Псевдоним";
+inline constexpr char16_t Description[] = u"Описание";
+inline constexpr char16_t NoTableForm[] = u"<нет табличной формы>";
+inline constexpr char16_t FormListed[] = u"Эта табличная форма уже включена в список";
+inline constexpr char16_t FormOfDocType[] =
+    u"Табличная форма с псевдонимом %1 указана в описании типа документа %2 '%3'\n\n"
+    u"Такую табличную форму нельзя использовать для отображения документов всех типов";
+
+// Access groups.
+inline constexpr char16_t GroupCode[] = u"Группа";
+inline constexpr char16_t NotInBook[] = u"<нет в справочнике>";
+inline constexpr char16_t GroupAssigned[] = u"Данная группа уже назначена";
+
 // The mail client.
 inline constexpr char16_t MailClient[] = u"Почтовый клиент по умолчанию";
 

@@ -359,10 +359,12 @@ void BuildListPages(TFKConfig& form)
     BuildLensPage(form);
     new TNumTablesPage(form);
     new TMailPage(form);
+    BuildRegisterPages(form);
 }
 
 void FillListPages(TFKConfig& form, TConfigGroup group)
 {
+    FillRegisterPages(form, group);
     if (group == TConfigGroup::Defaults) {
         FillLensPage(form);
         if (auto* page = form.findChild<TNumTablesPage*>(QStringLiteral("NumTablesPage")))
@@ -375,6 +377,7 @@ void FillListPages(TFKConfig& form, TConfigGroup group)
 
 void SaveListPages(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch)
 {
+    SaveRegisterPages(form, group, batch);
     if (group == TConfigGroup::Defaults && ControlMarked(form.tsNumTables) && !form.GeneralReadOnly()) {
         auto* page = form.findChild<TNumTablesPage*>(QStringLiteral("NumTablesPage"));
         if (TDescript* d = PackageConfigParams().Find(group, QStringLiteral("kfg_NumTables")); d && page)

@@ -21,6 +21,11 @@ void SaveListPages(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch
 // when none was chosen.
 QString ChooseTableField(const QString& alias, const QString& current);
 
+// The register forms, the access groups and the cached forms (config_register_pages.cpp).
+void BuildRegisterPages(TFKConfig& form);
+void FillRegisterPages(TFKConfig& form, TConfigGroup group);
+void SaveRegisterPages(TFKConfig& form, TConfigGroup group, TConfigWriteBatch& batch);
+
 // The lengths sub-page (config_lens_page.cpp).
 void BuildLensPage(TFKConfig& form);
 void FillLensPage(TFKConfig& form);

@@ -14,6 +14,9 @@
 #include "configdb/mail_handlers.h"
 #include "platform/db/query.h"
 #include "screenforms/save_table.h"
+#include "accounting/kor_ch_rules.h"
+#include "formula/descript.h"
+#include "tableforms/tf_cache_config.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -25,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -384,6 +388,186 @@ TEST_P(ConfigListPagesTest, TheMailClientIsTheOperatorsOwnAmongTheDesktopsHandle
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ConfigListPagesTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
+
+// The register forms and the access groups over reference books of the installation's own
+// database, the table-form windows answered by the test.
+class ConfigCodeListsTest : public ConfigListPagesTest {
+protected:
+    void SetUp() override
+    {
+        ConfigListPagesTest::SetUp();
+        saved_ = ConfigLookups();
+        namespace K = TblKind;
+        Describe(QStringLiteral("SPR_DOK"), QStringLiteral("Типы документов"),
+                 {{"TIP", K::Number, 0, TblSubtype::LongInt}, {"NAME_D", K::Character, 40, 0}, {"NAME_R", K::Character, 20, 0}});
+        Describe(QStringLiteral("KOR_GRP"), QStringLiteral("Группы операций"),
+                 {{"KOD", K::Character, 5, 0}, {"DESCR", K::Character, 40, 0}});
+        Exec(QStringLiteral("CREATE TABLE SPR_DOK (TIP INTEGER, NAME_D VARCHAR(40), NAME_R VARCHAR(20))"));
+        Exec(QStringLiteral("INSERT INTO SPR_DOK (TIP, NAME_D, NAME_R) VALUES (7, 'Счета-фактуры', 'REE_SF')"));
+        Exec(QStringLiteral("CREATE TABLE KOR_GRP (KOD VARCHAR(5), DESCR VARCHAR(40))"));
+        Exec(QStringLiteral("INSERT INTO KOR_GRP (KOD, DESCR) VALUES ('01', 'Касса')"));
+        Exec(QStringLiteral("INSERT INTO KOR_GRP (KOD, DESCR) VALUES ('02', 'Банк')"));
+        ConfigLookups().TableFormTitle = [](const QString& alias) {
+            return alias == u"PRIKAZ_ALL" ? QStringLiteral("Все приказы") : alias == u"REE_ALL" ? QStringLiteral("Все документы") : QString();
+        };
+        ConfigLookups().ChooseRegisterForm = [this](QWidget*, QString& alias, QString& title) {
+            if (chosenForms.isEmpty()) return false;
+            alias = chosenForms.takeFirst();
+            title = ConfigLookups().TableFormTitle(alias);
+            return true;
+        };
+        ConfigLookups().LookupRow = [this](QWidget*, const QString& tf, const QString&, const QString&, QString& code, QString& text) {
+            EXPECT_EQ(tf, QStringLiteral("KOR_GRP"));
+            if (chosenRows.isEmpty()) return false;
+            const QStringList row = chosenRows.takeFirst().split(u'|');
+            code = row.value(0);
+            text = row.value(1);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ConfigLookups() = saved_;
+        ConfigListPagesTest::TearDown();
+    }
+    static QStringList Items(QTreeWidget* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0) + u'|' + list->topLevelItem(i)->text(1);
+        return out;
+    }
+    void Select(QTreeWidget* list, int row)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(row)).center());
+    }
+
+    QStringList chosenForms, chosenRows;
+    TConfigLookups saved_;
+};
+
+TEST_P(ConfigCodeListsTest, RegisterFormsForAllDocumentTypesAreCheckedAndReadByTheCacheConfiguration)
+{
+    AddRow(QStringLiteral("kfg_Ree_All"), QString(), QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"),
+           QStringLiteral("PRIKAZ_ALL;OLD_REE"));
+    auto form = Open();
+    ClickTab(form->pcPages, form->tsChets);
+    ClickTab(form->pcDefs, form->tsAllRee);
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvAllRee"));
+    auto* add = form->findChild<TGetButton*>(QStringLiteral("gbAddRee"));
+    auto* del = form->findChild<TGetButton*>(QStringLiteral("gbDelRee"));
+    ASSERT_TRUE(list && add && del);
+    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("PRIKAZ_ALL|Все приказы"), QStringLiteral("OLD_REE|<нет табличной формы>")}));
+    EXPECT_FALSE(del->isEnabled());
+
+    chosenForms = {QStringLiteral("PRIKAZ_ALL"), QStringLiteral("REE_SF"), QStringLiteral("REE_ALL")};
+    prompts.Answer(mrOk, QStringLiteral("Эта табличная форма уже включена в список"));
+    Click(add);
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Все приказы"));
+    prompts.Answer(mrOk, QStringLiteral("указана в описании типа документа"));
+    Click(add);
+    EXPECT_EQ(LastText(), QStringLiteral("Табличная форма с псевдонимом REE_SF указана в описании типа документа 7 'Счета-фактуры'\n\n"
+                                         "Такую табличную форму нельзя использовать для отображения документов всех типов"));
+    EXPECT_FALSE(form->geApply->isEnabled());
+    Click(add);
+    EXPECT_EQ(Items(list).last(), QStringLiteral("REE_ALL|Все документы"));
+    Select(list, 1);
+    ASSERT_TRUE(del->isEnabled());
+    Click(del);
+    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("PRIKAZ_ALL|Все приказы"), QStringLiteral("REE_ALL|Все документы")}));
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_all_ree.png")));
+    Click(form->geApply);
+    EXPECT_EQ(Rows(QStringLiteral("kfg_Ree_All")), QStringList{QStringLiteral("1900-01-01..2095-12-07=PRIKAZ_ALL;REE_ALL")});
+    TTfCacheConfig reader;
+    reader.LoadRegisters(true);
+    EXPECT_GE(reader.TmpList().IndexOf(QStringLiteral("REE_ALL")), 0);
+    EXPECT_LT(reader.TmpList().IndexOf(QStringLiteral("OLD_REE")), 0);
+
+    // A list whose first part is blank shows nothing, whatever follows.
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = ';REE_ALL' WHERE XAR_OBOZ = 'kfg_Ree_All'"));
+    auto again = Open();
+    ClickTab(again->pcPages, again->tsChets);
+    EXPECT_EQ(again->findChild<QTreeWidget*>(QStringLiteral("lvAllRee"))->topLevelItemCount(), 0);
+}
+
+TEST_P(ConfigCodeListsTest, AccessGroupsComeFromTheirBookAndLimitTheJournal)
+{
+    AddRow(QStringLiteral("cfg_kor_grp"), user.code, QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("02;09"));
+    AddRow(QStringLiteral("cfg_autor"), user.code, QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("True"));
+    auto form = Open();
+    ClickTab(form->pcPages, form->tsAutor);
+    auto* list = form->findChild<QTreeWidget*>(QStringLiteral("lvKorSpr"));
+    auto* del = form->findChild<TGetButton*>(QStringLiteral("gbDelKSpr"));
+    ASSERT_TRUE(list && del);
+    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("02|Банк"), QStringLiteral("09|<нет в справочнике>")}));
+    chosenRows = {QStringLiteral("02|Банк"), QStringLiteral("01|Касса")};
+    prompts.Answer(mrOk, QStringLiteral("Данная группа уже назначена"));
+    Click(form->gbAddKSpr);
+    EXPECT_EQ(LastText(), QStringLiteral("Данная группа уже назначена"));
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    Click(form->gbAddKSpr);
+    Select(list, 1);
+    Click(del);
+    EXPECT_EQ(Items(list), (QStringList{QStringLiteral("02|Банк"), QStringLiteral("01|Касса")}));
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_kor_grp.png")));
+    Click(form->geApply);
+    EXPECT_EQ(Rows(QStringLiteral("cfg_kor_grp")), QStringList{QStringLiteral("1900-01-01..2095-12-07=02;01")});
+    services.user = user.code;
+    const TKorChAccess access = ReadKorChAccess(true);
+    EXPECT_TRUE(access.Restricted);
+    EXPECT_TRUE(access.Allows(QStringLiteral("01")));
+    EXPECT_FALSE(access.Allows(QStringLiteral("09")));
+
+    // Deleting the last item leaves "Удалить" disabled.
+    Select(list, 1);
+    Click(del);
+    Select(list, 0);
+    Click(del);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(del->isEnabled());
+}
+
+TEST_P(ConfigCodeListsTest, ACachedFormClickedIsWrittenAtTheNextSaveAsShown)
+{
+    std::vector<std::unique_ptr<TDescObj>> objs;
+    auto make = [&](const char* name, const char* def) {
+        objs.push_back(std::make_unique<TDescObj>(QLatin1String(name), QString(), ckInteger, true, QLatin1String(def)));
+        return objs.back().get();
+    };
+    std::vector<TConfigCacheEntry> entries = {{QStringLiteral("Карточки"), make("tmp_OC_CARD", "-1"), make("thr_OC_CARD", "0")},
+                                              {QStringLiteral("Приказы"), make("tmp_PRIKAZ", "-1"), nullptr},
+                                              {QStringLiteral("Партнеры"), make("tmp_PARTNER", "-1"), nullptr}};
+    ConfigLookups().CacheEntries = [&entries] { return entries; };
+    AddRow(QStringLiteral("tmp_PRIKAZ"), user.code, QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("1"));
+    AddRow(QStringLiteral("tmp_PARTNER"), user.code, QStringLiteral("1900-01-01"), QStringLiteral("2095-12-07"), QStringLiteral("0"));
+    auto form = Open();
+    ClickTab(form->pcPages, form->tsInterface);
+    ClickTab(form->grb, form->tsCache);
+    auto* cache = form->findChild<QListWidget*>(QStringLiteral("RChLst"));
+    auto* thread = form->findChild<QListWidget*>(QStringLiteral("RThLst"));
+    ASSERT_TRUE(cache && thread);
+    ASSERT_EQ(cache->count(), 3);
+    ASSERT_EQ(thread->count(), 1);
+    EXPECT_EQ(cache->item(0)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(cache->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(cache->item(2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(form->geApply->isEnabled());
+    form->grab().save(QDir::current().filePath(QStringLiteral("config_cache.png")));
+    // A click on the text changes nothing shown, and still writes: a grey entry as 0.
+    QTest::mouseClick(cache->viewport(), Qt::LeftButton, {}, cache->visualItemRect(cache->item(0)).center() + QPoint(40, 0));
+    QTest::mouseClick(cache->viewport(), Qt::LeftButton, {}, cache->visualItemRect(cache->item(1)).center() + QPoint(40, 0));
+    EXPECT_EQ(cache->item(0)->checkState(), Qt::PartiallyChecked);
+    ASSERT_TRUE(form->geApply->isEnabled());
+    Click(form->geApply);
+    EXPECT_EQ(Rows(QStringLiteral("tmp_OC_CARD")), QStringList{QStringLiteral("1900-01-01..2095-12-07=0")});
+    EXPECT_EQ(Rows(QStringLiteral("tmp_PRIKAZ")), QStringList{QStringLiteral("1900-01-01..2095-12-07=1")});
+    EXPECT_EQ(Rows(QStringLiteral("tmp_PARTNER")), QStringList{QStringLiteral("1900-01-01..2095-12-07=0")});
+    EXPECT_TRUE(Rows(QStringLiteral("thr_OC_CARD")).isEmpty());
+    form.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ConfigCodeListsTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);
 
 }  // namespace
