@@ -170,10 +170,27 @@ TEST_P(LengthCheckTest, StopFromTheWaitBoxAndARightDictionary)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(LengthCheckProtocol(right).join(u'\n'),
               QStringLiteral("Проверено описаний таблиц: 2\nНеверных длин текстовых полей не найдено"));
+
+    // A listed description the store no longer reads is told and the check goes on.
+    TTblItem* ghost = GetTblMan()->GetItems().Append(std::make_unique<TTblItem>());
+    ghost->Info.Alias = QStringLiteral("GHOST");
+    ghost->Info.Caption = QStringLiteral("Призрак");
+    Describe(QStringLiteral("LAST"), QStringLiteral("Последняя"), {{"TAB_N", TblKind::Character, 4}});
+    QStringList told;
+    actions.Unreadable = [&](const QString& alias, const QString&) { told << alias; };
+    const TLengthCheckResult unread = CheckTableLengths(*GetTblMan(), rules, actions);
+    EXPECT_EQ(told, QStringList{QStringLiteral("GHOST")});
+    EXPECT_EQ(asked, 1);
+    const QStringList lines = LengthCheckProtocol(unread);
+    EXPECT_EQ(lines.value(0), QStringLiteral("Проверено описаний таблиц: 4"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("GHOST (Призрак): не прочитано"));
+    EXPECT_TRUE(lines.value(2).contains(QStringLiteral("GHOST"))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.value(3), QStringLiteral("LAST (Последняя): оставлено"));
     actions.Progress = [](int percent) { return percent < 100; };
     const TLengthCheckResult stopped = CheckTableLengths(*GetTblMan(), rules, actions);
+    // Stopped when the last of the four comes up.
     EXPECT_TRUE(stopped.Stopped);
-    EXPECT_EQ(stopped.Checked, 1);
+    EXPECT_EQ(stopped.Checked, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, LengthCheckTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -474,7 +474,10 @@ void TLensDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect r = o.rect.adjusted(2, 0, -2, 0);
     // The caption takes what the length leaves: it is cut only in a list too narrow for it.
     const int w2 = std::max(27, fm.horizontalAdvance(QStringLiteral("0000")));
-    const int w1 = std::max(0, std::max(269, r.width() / 2) - w2);
+    int widest = 0;
+    for (const TLensEntry& other : page_.entries)
+        widest = std::max(widest, fm.horizontalAdvance(other.Obj ? other.Obj->Descript.Caption : CaptionOf(other.Text)));
+    const int w1 = std::max(0, std::min(std::max(269, widest + 16), r.width() - w2));
     painter->save();
     painter->setPen(o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(QRect(r.left(), r.top(), w1 - 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
