@@ -7124,6 +7124,27 @@ MONTH_STEP(TheTextFieldLengthsCheckedOverTheDictionary)
         ASSERT_NE(check, nullptr);
         EXPECT_EQ(check->text(), S("Проверить"));
         QTest::mouseClick(check, Qt::LeftButton);
+
+        // The other lists on their pages: an access group from its book, the cached forms.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsAutor)).center());
+        auto* groups = Child<QTreeWidget>(dialog->tsAutor, "lvKorSpr");
+        ASSERT_NE(groups, nullptr);
+        const int before = groups->topLevelItemCount();
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) { ChooseLookupRow(l, "KOD", QStringLiteral("02")); });
+        QTest::mouseClick(dialog->gbAddKSpr, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked);
+        ASSERT_EQ(groups->topLevelItemCount(), before + 1);
+        EXPECT_EQ(groups->topLevelItem(before)->text(1), Scalar(QStringLiteral("SELECT DESCR FROM KOR_GRP WHERE KOD = '02'")).trimmed());
+        s.Picture(QStringLiteral("config_access_groups"), dialog);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsInterface)).center());
+        QTabBar* grb = dialog->grb->tabBar();
+        QTest::mouseClick(grb, Qt::LeftButton, {}, grb->tabRect(dialog->grb->indexOf(dialog->tsCache)).center());
+        auto* cached = Child<QListWidget>(dialog->tsTFCache, "RChLst");
+        ASSERT_NE(cached, nullptr);
+        EXPECT_GT(cached->count(), 0);
+        s.Picture(QStringLiteral("config_cached_forms"), dialog);
+        // Nothing of it is kept: the month goes on under the shipped settings.
         QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Конфигурация2")), S("Конфигурация2")));
