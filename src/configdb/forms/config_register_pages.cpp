@@ -146,6 +146,9 @@ public:
             return t.isEmpty() ? T(NoTableForm) : t;
         });
         gbDelRee->setEnabled(false);
+        // The list is the enterprise's: only an administrator changes it.
+        if (form_.GeneralReadOnly())
+            for (QWidget* w : {static_cast<QWidget*>(gbAddRee), static_cast<QWidget*>(gbDelRee)}) TFKConfig::KeepReadOnly(w);
     }
 
     void FillKorSpr(const QString& text)
