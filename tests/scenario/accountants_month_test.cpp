@@ -173,6 +173,7 @@
 #include "config/dat_path.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tableforms/tf_cache_config.h"
 #include "tables/xtable.h"
 
 #include <QAbstractButton>
@@ -7142,7 +7143,13 @@ MONTH_STEP(TheTextFieldLengthsCheckedOverTheDictionary)
         QTest::mouseClick(grb, Qt::LeftButton, {}, grb->tabRect(dialog->grb->indexOf(dialog->tsCache)).center());
         auto* cached = Child<QListWidget>(dialog->tsTFCache, "RChLst");
         ASSERT_NE(cached, nullptr);
-        EXPECT_GT(cached->count(), 0);
+        // One entry per form the cache configuration holds that has a title to show.
+        int offered = 0;
+        for (int i = 0; i < GetTfCacheConfig().TmpList().Count(); ++i)
+            if (!GetTfCacheConfig().TmpList().Object(i)->Descript.Caption.trimmed().isEmpty() ||
+                GetTfMan()->FindItem(GetTfCacheConfig().TmpList().Alias(i)))
+                ++offered;
+        EXPECT_EQ(cached->count(), offered);
         s.Picture(QStringLiteral("config_cached_forms"), dialog);
         // Nothing of it is kept: the month goes on under the shipped settings.
         QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
