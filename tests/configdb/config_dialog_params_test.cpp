@@ -22,13 +22,13 @@ TEST(ConfigParams, TheDataFileDeclaresTheSixArraysAndTheCacheForms)
     FreshParams fresh;
     TConfigParams& p = fresh.params;
     using G = TConfigGroup;
-    const int counts[kConfigGroups] = {20, 25, 6, 7, 4, 23};
+    const int counts[kConfigGroups] = {20, 25, 6, 10, 4, 23};
     QSet<QString> keys;
     for (int g = 0; g < kConfigGroups; ++g) {
         EXPECT_EQ(p.Count(G(g)), counts[g]) << g;
         for (int i = 0; i < p.Count(G(g)); ++i) keys.insert(p.Array(G(g))[i].Name);
     }
-    EXPECT_EQ(keys.size(), 85);
+    EXPECT_EQ(keys.size(), 88);
 
     const struct {
         G group;
@@ -48,6 +48,7 @@ TEST(ConfigParams, TheDataFileDeclaresTheSixArraysAndTheCacheForms)
         {G::Control, 24, "kfg_OtdelDate", ckInteger, true, "0", "Обязательное заполнение даты начала действия"},
         {G::Print, 5, "kfg_otpr_nal", ckInteger, false, "1", "Размер периода по НДС: 0-месяц, 1-квартал"},
         {G::Defaults, 0, "kfg_kassa", ckString, false, "50 /", "Счет учета наличности в кассе"},
+        {G::Defaults, 9, "kfg_uchlen", ckInteger, false, "6", "Длина учетного символа в табеле"},
         {G::Defaults, 5, "kfg_Ree_All", ckString, false, "PRIKAZ_ALL", "Табличные формы по всем типам документов"},
         {G::Author, 0, "cfg_autor", ckBoolean, true, "False", "Авторизация доступа к базе данных"},
         {G::Author, 3, "cfg_OplatEdit", ckInteger, true, "0", "Можно удалять проведенные строки ЖО"},

@@ -33,6 +33,7 @@
 #include "common/forms/edit_print_forms.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "common/forms/protocol_forms.h"
 #include "common/forms/group_edit_dlg.h"
 #include "common/forms/import_items_dlg.h"
 #include "common/forms/text_compare_forms.h"
@@ -177,6 +178,7 @@
 #include "config/dat_path.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tableforms/tf_cache_config.h"
 #include "tables/xtable.h"
 
 #include <QAbstractButton>
@@ -7106,6 +7108,72 @@ MONTH_STEP(TheSupportOfDocxPrinting)
     EXPECT_TRUE(*config);
     EXPECT_TRUE(*support);
     EXPECT_FALSE(GetWordShowDialog());
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The text-field lengths of "Конфигурация2" ("Умолчания", "Длины текстовых полей"): "Проверить"
+// sets every description of the shipped dictionary against the four built-in lengths and
+// ends with its protocol, which finds no wrong length.
+MONTH_STEP(TheTextFieldLengthsCheckedOverTheDictionary)
+{
+    const size_t from = s.prompts.shown().size();
+    const size_t protocols = s.prompts.protocols.size();
+    auto config = WhenModal<TFKConfig>([&](TFKConfig* dialog) {
+        QTabBar* bar = dialog->pcPages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsChets)).center());
+        QTabBar* defs = dialog->pcDefs->tabBar();
+        QTest::mouseClick(defs, Qt::LeftButton, {}, defs->tabRect(dialog->pcDefs->indexOf(dialog->tsLens)).center());
+        ASSERT_EQ(dialog->pcDefs->currentWidget(), dialog->tsLens);
+        auto* box = Child<QListWidget>(dialog->tsLens, "LensBox");
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->count(), 5);
+        EXPECT_TRUE(box->item(3)->text().startsWith(QStringLiteral("kfg_uchlen=")));
+        s.Picture(QStringLiteral("config_text_field_lengths"), dialog);
+        auto* check = Child<QPushButton>(dialog->tsLens, "gbLensCheck");
+        ASSERT_NE(check, nullptr);
+        EXPECT_EQ(check->text(), S("Проверить"));
+        QTest::mouseClick(check, Qt::LeftButton);
+
+        // The other lists on their pages: an access group from its book, the cached forms.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsAutor)).center());
+        auto* groups = Child<QTreeWidget>(dialog->tsAutor, "lvKorSpr");
+        ASSERT_NE(groups, nullptr);
+        const int before = groups->topLevelItemCount();
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) { ChooseLookupRow(l, "KOD", QStringLiteral("02")); });
+        QTest::mouseClick(dialog->gbAddKSpr, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked);
+        ASSERT_EQ(groups->topLevelItemCount(), before + 1);
+        EXPECT_EQ(groups->topLevelItem(before)->text(1), Scalar(QStringLiteral("SELECT DESCR FROM KOR_GRP WHERE KOD = '02'")).trimmed());
+        s.Picture(QStringLiteral("config_access_groups"), dialog);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsInterface)).center());
+        QTabBar* grb = dialog->grb->tabBar();
+        QTest::mouseClick(grb, Qt::LeftButton, {}, grb->tabRect(dialog->grb->indexOf(dialog->tsCache)).center());
+        auto* cached = Child<QListWidget>(dialog->tsTFCache, "RChLst");
+        ASSERT_NE(cached, nullptr);
+        // One entry per form the cache configuration holds that has a title to show.
+        int offered = 0;
+        for (int i = 0; i < GetTfCacheConfig().TmpList().Count(); ++i)
+            if (!GetTfCacheConfig().TmpList().Object(i)->Descript.Caption.trimmed().isEmpty() ||
+                GetTfMan()->FindItem(GetTfCacheConfig().TmpList().Alias(i)))
+                ++offered;
+        EXPECT_EQ(cached->count(), offered);
+        s.Picture(QStringLiteral("config_cached_forms"), dialog);
+        // Nothing of it is kept: the month goes on under the shipped settings.
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Конфигурация2")), S("Конфигурация2")));
+    EXPECT_TRUE(*config);
+    ASSERT_EQ(s.prompts.protocols.size(), protocols + 1);
+    const QStringList lines = s.prompts.protocols.back().lines;
+    EXPECT_EQ(lines.value(1), S("Неверных длин текстовых полей не найдено")) << lines.join(u'\n').toStdString();
+    const int described = GetTblMan()->GetItems().Count();
+    EXPECT_EQ(lines.value(0), S("Проверено описаний таблиц: %1").arg(described));
+    TCashProtocol shown;
+    shown.SetContent(lines, s.prompts.protocols.back().caption, QString());
+    shown.show();
+    QApplication::processEvents();
+    s.Picture(QStringLiteral("config_text_field_lengths_protocol"), &shown);
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 

@@ -12,6 +12,7 @@
 #include "configdb/config_dialog_messages.h"
 #include "configdb/config_write_batch.h"
 #include "configdb/forms/config_bindings.h"
+#include "configdb/forms/config_list_pages.h"
 #include "platform/base/exception.h"
 
 #include <QEvent>
@@ -308,10 +309,15 @@ void TFKConfig::SetModified()
 void TFKConfig::FillPage(TConfigGroup group)
 {
     FillBoundControls(*this, group);
+    FillListPages(*this, group);
     ApplyPageRules(*this, group);
 }
 
-void TFKConfig::SavePage(TConfigGroup group, TConfigWriteBatch& batch) { SaveBoundControls(*this, group, batch); }
+void TFKConfig::SavePage(TConfigGroup group, TConfigWriteBatch& batch)
+{
+    SaveBoundControls(*this, group, batch);
+    SaveListPages(*this, group, batch);
+}
 
 bool TFKConfig::ValidatePage(TConfigGroup group, TConfigRefusal& refusal)
 {

@@ -5,6 +5,7 @@
 #include "configdb/config_lookups.h"
 #include "configdb/forms/config_bindings.h"
 #include "configdb/forms/config_form.h"
+#include "configdb/forms/config_list_pages.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
 #include "common/detail_date.h"
@@ -598,4 +599,5 @@ void BuildConfigPages(TFKConfig& form)
     BuildPrintPage(form);
     BuildDialogPage(form);
     BuildAuthorPage(form);
+    BuildListPages(form);
 }

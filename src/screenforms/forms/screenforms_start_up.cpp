@@ -17,6 +17,8 @@
 #include "screenforms/forms/word_setup_dialogs.h"
 #include "screenforms/print_form_interpr.h"
 #include "screenforms/report_dat_files.h"
+#include "screenforms/save_table.h"
+#include "configdb/config_lookups.h"
 #include "screenforms/word_setup.h"
 #include "tables/forms/tbl_edit_form.h"
 #include "tableforms/tf_edit_checks.h"
@@ -35,6 +37,10 @@ void InstallScreenForms()
     // A Word template is filled, previewed, edited and printed in "Формирование документа".
     InstallWordIntrp();
     InstallReportDatFiles();
+    // "Таблицы с номерами строк" of "Конфигурация" refuses the tables that number their rows.
+    ConfigLookups().ImpliedNumbering = [](const QString& alias) {
+        return !TSaveTable::ListValue(GetSaveTable().NumberedTables, alias.toUpper()).isEmpty();
+    };
     // "Печать..." of a table form offers its items in one choice.
     InstallTfPrintChoice();
     // Its printed forms are chosen in "Печать документа" and print the current or the marked

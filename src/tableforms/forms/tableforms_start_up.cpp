@@ -13,6 +13,7 @@
 #include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tableforms/forms/config_table_forms.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void InstallTableForms()
     InstallCondEditors();
     // Files kept in BLOB fields: their dialogs, and their rows deleted with a record.
     InstallTfFileCommands();
+    // The lists of "Конфигурация" choose register forms and reference-book rows here.
+    InstallConfigTableForms();
     // The table forms a field of "Описание таблицы" is linked to.
     TblEditSteps().FindTableForm = [](const QString& alias, QString& title, QString& table) {
         TTfItem* item = GetTfMan() ? GetTfMan()->FindItem(alias) : nullptr;

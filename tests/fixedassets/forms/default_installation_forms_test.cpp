@@ -6717,7 +6717,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/forms/tf_wnd_form.h", "TTfWndServices", [] { return seams::StepsSet<5>(TfWndServices()); }},
         {"src/configdb/logon.h", "TLogonCallbacks", [] { return seams::StepsSet<8>(LogonCallbacks()); }},
         {"src/configdb/store_paths.h", "TStorePathHooks", [] { return seams::StepsSet<6>(StorePathHooks()); }},
-        {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<4>(ConfigLookups()); }},
+        {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<9>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
         {"src/accounting/plan_ch.h", "TPlanChSteps", [] { return seams::StepsSet<6>(PlanChSteps()); }},
