@@ -337,6 +337,8 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     usersLayout->addWidget(tvUsers);
     pnUsers->setVisible(false);
     pnUsers->setMinimumWidth(170);
+    tvUsers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvUsers->header()->setStretchLastSection(false);
 
     pnLeft = new QGroupBox(T(CfgAdminText::ConfigurationsBox), spMain);
     auto* leftLayout = new QVBoxLayout(pnLeft);
@@ -834,6 +836,16 @@ void TfrmConfigBaseDBForm::ShowUsers(bool show)
         LoadAssignments();
     }
     pnUsers->setVisible(show);
+    if (show) {
+        // Room for a login with its full name and a module's caption.
+        QList<int> sizes = spMain->sizes();
+        if (sizes.value(0) < 280 && sizes.size() == 3) {
+            const int take = 280 - sizes[0];
+            sizes[0] = 280;
+            sizes[2] = std::max(200, sizes[2] - take);
+            spMain->setSizes(sizes);
+        }
+    }
 }
 
 void TfrmConfigBaseDBForm::LoadAssignments()
