@@ -858,7 +858,12 @@ void TfrmConfigBaseDBForm::LoadAssignments()
         const std::vector<TCfgAssignmentRow> rows = admin_.Assignments();
         std::vector<TUserNode*> users;
         users.push_back(new TUserNode(nullptr));
-        for (const auto& card : GetAdmUser().Users) users.push_back(new TUserNode(card.get()));
+        // The users as the administration knows them now: the account table and the users file.
+        TAdmUser list;
+        list.UsersFileName = GetAdmUser().UsersFileName;
+        list.CurrentUser = GetAdmUser().CurrentUser;
+        list.LoadUserFile();
+        for (const auto& card : list.Users) users.push_back(new TUserNode(card.get()));
         for (const QString& role : roles) users.push_back(new TRoleNode(role));
         for (TUserNode* user : users) {
             user->AddTo(tvUsers, nullptr);

@@ -41,10 +41,7 @@ protected:
         record.Item = roles.AddRole();
         record.Name = QStringLiteral("BUH");
         roles.SaveRole(record);
-        auto card = std::make_unique<TDescUser>();
-        card->Login = QStringLiteral("IVANOV");
-        card->FullName = QStringLiteral("Иванов И.И.");
-        adm.Users.push_back(std::move(card));
+        AddAccount(QStringLiteral("IVANOV"), QStringLiteral("x"), {}, QStringLiteral("Иванов И.И."));
     }
     void TearDown() override
     {
