@@ -336,7 +336,7 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     tvUsers->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     usersLayout->addWidget(tvUsers);
     pnUsers->setVisible(false);
-    pnUsers->setMinimumWidth(170);
+    pnUsers->setMinimumWidth(250);
     tvUsers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tvUsers->header()->setStretchLastSection(false);
 
@@ -362,7 +362,7 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     tvConfiguration->setHeaderHidden(true);
     tvConfiguration->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     leftLayout->addWidget(tvConfiguration);
-    pnLeft->setMinimumWidth(90);
+    pnLeft->setMinimumWidth(200);
 
     spRight = new QSplitter(Qt::Vertical, spMain);
     auto* pnRight = new QGroupBox(T(CfgAdminText::CfgMetadataBox), spRight);
@@ -837,12 +837,14 @@ void TfrmConfigBaseDBForm::ShowUsers(bool show)
     }
     pnUsers->setVisible(show);
     if (show) {
-        // Room for a login with its full name and a module's caption.
+        // Room for a login with its full name and a module's caption beside the other panels.
+        if (width() < 1200) resize(1200, height());
         QList<int> sizes = spMain->sizes();
-        if (sizes.value(0) < 280 && sizes.size() == 3) {
-            const int take = 280 - sizes[0];
-            sizes[0] = 280;
-            sizes[2] = std::max(200, sizes[2] - take);
+        if (sizes.size() == 3 && sizes[0] < usersWidth_) {
+            const int total = sizes[0] + sizes[1] + sizes[2];
+            sizes[0] = usersWidth_;
+            sizes[1] = std::max(sizes[1], 240);
+            sizes[2] = std::max(300, total - sizes[0] - sizes[1]);
             spMain->setSizes(sizes);
         }
     }
@@ -1057,20 +1059,29 @@ void TfrmConfigBaseDBForm::done(int result)
     QDialog::done(result);
 }
 
+// The widths of the configurations and of the assignment panel and the height of the list of
+// all metadata.
 void TfrmConfigBaseDBForm::SaveLayout()
 {
     QSettings settings;
     settings.beginGroup(kSettingsGroup);
-    settings.setValue(QStringLiteral("Main"), spMain->saveState());
-    settings.setValue(QStringLiteral("Right"), spRight->saveState());
+    settings.setValue(QStringLiteral("LeftWidth"), pnLeft->width());
+    if (pnUsers->isVisible()) settings.setValue(QStringLiteral("UsersWidth"), pnUsers->width());
+    settings.setValue(QStringLiteral("BottomHeight"), spRight->sizes().value(1));
 }
 
 void TfrmConfigBaseDBForm::RestoreLayout()
 {
     QSettings settings;
     settings.beginGroup(kSettingsGroup);
-    spMain->restoreState(settings.value(QStringLiteral("Main")).toByteArray());
-    spRight->restoreState(settings.value(QStringLiteral("Right")).toByteArray());
+    const int left = settings.value(QStringLiteral("LeftWidth"), 260).toInt();
+    const int bottom = settings.value(QStringLiteral("BottomHeight"), 0).toInt();
+    usersWidth_ = std::max(300, settings.value(QStringLiteral("UsersWidth"), 300).toInt());
+    spMain->setSizes({0, std::max(200, left), std::max(300, width() - left)});
+    if (bottom > 100) {
+        const int total = spRight->sizes().value(0) + spRight->sizes().value(1);
+        spRight->setSizes({std::max(150, total - bottom), bottom});
+    }
 }
 
 bool EditConfigurations()

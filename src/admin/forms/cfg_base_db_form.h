@@ -189,6 +189,7 @@ private:
     TConfigurationNode* current_ = nullptr;
     bool changed_ = false;
     bool filling_ = false;
+    int usersWidth_ = 300;
     bool metadataPending_ = false;
     bool cfgMetadataPending_ = false;
     std::vector<TCfgMetadataRow> metadata_;
