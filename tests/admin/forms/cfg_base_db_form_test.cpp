@@ -10,6 +10,7 @@
 #include "configdb/app_configuration.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -291,6 +292,54 @@ TEST_P(CfgFormTest, AssignmentsByTheMenuDropsAndKeysAndTheNextStartPicksThem)
     users->setCurrentItem(role);
     QTest::keyClick(users, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(users->topLevelItemCount(), 3);
+}
+
+TEST_P(CfgFormTest, ImportAndExportThroughTheFileDialogAskBeforeReplacingAFile)
+{
+    TConfigAdmin setUp;
+    const qint32 id = setUp.InsertMetadata(QStringLiteral("Формы"));
+    TfrmConfigBaseDBForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.CurrentMetadataId(), id);
+
+    const QString source = MakeDat(QStringLiteral("forms.dat"), QStringLiteral("форма"));
+    prompts.AnswerFile(source);
+    prompts.Answer(mrOk, T(CfgAdminText::ImportDone));
+    QTest::mouseClick(form.RxSpeedButton7, Qt::LeftButton);
+    EXPECT_EQ(form.grMetadata->item(0, 1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.grMetadata->item(0, 2)->text(), QStringLiteral("TF"));
+    EXPECT_EQ(Column(QStringLiteral("SELECT SIGN FROM CFG_METADATA WHERE ID = %1").arg(id)), QStringList{"TF"});
+
+    // An existing store: No leaves it as it was, Yes replaces it by the metadata.
+    const QString target = MakeDat(QStringLiteral("old.dat"), QStringLiteral("старое"));
+    const QString old = DatText(target);
+    prompts.AnswerFile(target);
+    prompts.Answer(mrNo, QStringLiteral("Перед импортом все данные"));
+    QTest::mouseClick(form.RxSpeedButton9, Qt::LeftButton);
+    EXPECT_EQ(DatText(target), old);
+    prompts.AnswerFile(target);
+    prompts.Answer(mrYes, QStringLiteral("Перед импортом все данные"));
+    prompts.Answer(mrOk, T(CfgAdminText::ExportDone));
+    QTest::mouseClick(form.RxSpeedButton9, Qt::LeftButton);
+    EXPECT_EQ(DatText(target), DatText(source));
+
+    // A file that is no DAT file: the store says so, nothing is written and no success is told.
+    const QString junk = dir.File(QStringLiteral("junk.dat"));
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("junk");
+    }
+    prompts.AnswerFile(junk);
+    prompts.Answer(mrOk, QStringLiteral("Файл разрушен")).Answer(mrOk, QStringLiteral("Файл разрушен"));
+    QTest::mouseClick(form.RxSpeedButton9, Qt::LeftButton);
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("junk"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.Texts().count(T(CfgAdminText::ExportDone)), 1);
+    Png(&form, "cfg_admin_imported");
 }
 
 TEST_P(CfgFormTest, OnlyAnAdministratorOpensTheWindow)
