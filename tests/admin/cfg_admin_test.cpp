@@ -178,6 +178,15 @@ TEST_P(CfgAdminTest, AnAssignmentIsOneWriteWithItsRealIdAndTheNextStartPicksIt)
 
     admin.DeleteAssignment(same);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_APPLICATION")), 0);
+
+    // A replacement whose write fails keeps the row it replaces: the new row's identifier is
+    // taken by another row, so the insert after the deletion is refused.
+    const qint32 a = admin.SaveAssignment(-1, QStringLiteral("PC1"), QStringLiteral("osn"), QStringLiteral("IVANOV"), 1);
+    const qint32 b = admin.SaveAssignment(-1, QStringLiteral("PC1"), QStringLiteral("osn"), QStringLiteral("PETROV"), 1);
+    services.lastId = b - 1;
+    EXPECT_THROW(admin.SaveAssignment(a, QStringLiteral("PC3"), QStringLiteral("osn"), QStringLiteral("IVANOV"), 2), Exception);
+    EXPECT_EQ(Column(QStringLiteral("SELECT COMPUTER FROM CFG_APPLICATION WHERE ID = %1").arg(a)), QStringList{"PC1"});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_APPLICATION")), 2);
 }
 
 TEST_P(CfgAdminTest, OnlyAnAdministratorWritesAndNothingIsWrittenOtherwise)

@@ -342,6 +342,34 @@ TEST_P(CfgFormTest, ImportAndExportThroughTheFileDialogAskBeforeReplacingAFile)
     Png(&form, "cfg_admin_imported");
 }
 
+TEST_P(CfgFormTest, AFailedDeletionShowsWhatTheDatabaseKept)
+{
+    TConfigAdmin setUp;
+    setUp.SaveAssignment(-1, QStringLiteral("PC1"), QStringLiteral("osn"), QStringLiteral("IVANOV"), 2);
+    TfrmConfigBaseDBForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.sbShowUsers, Qt::LeftButton);
+    QTreeWidgetItem* second = Top(form.tvConfiguration, QStringLiteral("SECOND"));
+    QTest::mouseClick(form.tvConfiguration->viewport(), Qt::LeftButton, {}, form.tvConfiguration->visualItemRect(second).center());
+    ASSERT_EQ(form.CurrentConfiguration(), second);
+    // The last statement of the deletion fails: everything is rolled back, and both trees show it.
+    db->Execute(QStringLiteral("DROP TABLE CFG_CONFIGDATA"));
+    prompts.Answer(mrYes, QStringLiteral("Удалить конфигурацию 'SECOND'?"));
+    // The deletion's error, then the configuration's metadata that cannot be read either.
+    prompts.Answer(mrOk, QStringLiteral("CFG_CONFIGDATA")).Answer(mrOk, QStringLiteral("CFG_CONFIGDATA"));
+    QTest::mouseClick(form.sbtDel, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_APPLICATION WHERE CFG_ID = 2")), 1);
+    EXPECT_TRUE(Top(form.tvConfiguration, QStringLiteral("SECOND")));
+    QTreeWidgetItem* computer = Child(Child(Top(form.tvUsers, QStringLiteral("IVANOV /Иванов И.И./")), QStringLiteral("Основные средства")),
+                                      QStringLiteral("PC1"));
+    ASSERT_TRUE(computer);
+    ASSERT_EQ(computer->childCount(), 1);
+    EXPECT_EQ(computer->child(0)->text(0), QStringLiteral("SECOND"));
+    EXPECT_FALSE(form.lbChanges->isVisible());
+}
+
 TEST_P(CfgFormTest, OnlyAnAdministratorOpensTheWindow)
 {
     adm.CurrentUser.Kind = kUserOrdinary;
