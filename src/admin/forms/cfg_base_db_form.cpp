@@ -399,7 +399,8 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     bottomButtons->addStretch();
     bottomLayout->addLayout(bottomButtons);
     auto* grid = new TMetadataGrid(0, 3, pnBottom);
-    grid->CurrentId = [this] { return CurrentMetadataId(); };
+    // A row is dragged only while the list is not being edited.
+    grid->CurrentId = [this] { return metadataPending_ ? 0 : CurrentMetadataId(); };
     grMetadata = grid;
     grMetadata->setHorizontalHeaderLabels({T(CfgAdminText::ColDescription), T(CfgAdminText::ColVersion), T(CfgAdminText::ColSign)});
     grMetadata->setToolTip(T(CfgAdminText::DragHint));

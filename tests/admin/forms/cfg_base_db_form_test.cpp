@@ -261,6 +261,11 @@ TEST_P(CfgFormTest, AssignmentsByTheMenuDropsAndKeysAndTheNextStartPicksThem)
     EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM CFG_APPLICATION WHERE USER_NAME = 'РОЛЬ:BUH'")),
               QStringList{QString::number(assigned->RowId)});
 
+    // Renaming the configuration renames its assignments; a rename alone is no stored change.
+    prompts.Answer(mrYes, T(CfgAdminText::AskRename));
+    Top(form.tvConfiguration, QStringLiteral("SECOND"))->setText(0, QStringLiteral("ВТОРАЯ"));
+    EXPECT_EQ(any->child(0)->text(0), QStringLiteral("ВТОРАЯ"));
+
     // The computer renamed by keys: the row follows; another computer's name is refused.
     users->setCurrentItem(any);
     users->editItem(any);
@@ -368,6 +373,35 @@ TEST_P(CfgFormTest, AFailedDeletionShowsWhatTheDatabaseKept)
     ASSERT_EQ(computer->childCount(), 1);
     EXPECT_EQ(computer->child(0)->text(0), QStringLiteral("SECOND"));
     EXPECT_FALSE(form.lbChanges->isVisible());
+}
+
+TEST_P(CfgFormTest, AUsersFileNamedInTheGridBringsItsUsers)
+{
+    AddFileCard(2, QStringLiteral("PETROV"), kUserOrdinary, QStringLiteral("Петров П.П."));
+    TConfigAdmin setUp;
+    const qint32 id = setUp.InsertMetadata(QStringLiteral("Пользователи"));
+    setUp.ImportMetadata(id, usersFile);
+    setUp.PlaceMetadata(1, id);
+    TfrmConfigBaseDBForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTreeWidgetItem* main = Top(form.tvConfiguration, QStringLiteral("MAIN"));
+    QTest::mouseClick(form.tvConfiguration->viewport(), Qt::LeftButton, {}, form.tvConfiguration->visualItemRect(main).center());
+    ASSERT_EQ(form.grCfgMetadata->rowCount(), 1);
+    // The lower-case name is another name: nobody is brought.
+    form.grCfgMetadata->item(0, 0)->setText(QStringLiteral("users.dat"));
+    QTest::mouseClick(form.RxSpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_USERACCS WHERE LOGIN = 'PETROV'")), 0);
+    form.grCfgMetadata->setFocus();
+    form.grCfgMetadata->editItem(form.grCfgMetadata->item(0, 0));
+    Type(Editor(form.grCfgMetadata), QStringLiteral("USERS.DAT"));
+    QTest::mouseClick(form.RxSpeedButton5, Qt::LeftButton);
+    EXPECT_EQ(Column(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA")), QStringList{"USERS.DAT"});
+    EXPECT_EQ(Column(QStringLiteral("SELECT FIO FROM CFG_USERACCS WHERE LOGIN = 'PETROV'")), QStringList{"Петров П.П."});
+    EXPECT_TRUE(prompts.AllAnswered());
+    Png(&form, "cfg_admin_users_file");
 }
 
 TEST_P(CfgFormTest, OnlyAnAdministratorOpensTheWindow)
