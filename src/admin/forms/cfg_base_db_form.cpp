@@ -8,6 +8,7 @@
 #include "common/app_exception.h"
 #include "common/wait_window.h"
 #include "configdb/store_paths_messages.h"
+#include "platform/base/cp1251.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 
@@ -189,6 +190,10 @@ QTableWidgetItem* Cell(const QString& text, bool editable)
 }
 
 const QString kSettingsGroup = QStringLiteral("TfrmConfigBaseDBForm");
+
+// The order of the configurations: descending by the bytes of their names in the Windows
+// code page, as the list has always been shown.
+bool ListedBefore(const QString& a, const QString& b) { return ToCp1251(a) > ToCp1251(b); }
 
 }  // namespace
 
@@ -525,8 +530,7 @@ void TfrmConfigBaseDBForm::LoadConfigurations()
     current_ = nullptr;
     tvConfiguration->clear();
     std::vector<TCfgConfigurationRow> rows = admin_.Configurations();
-    // Descending by the names' characters, as the list has always been shown.
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return QString::compare(a.Name, b.Name) > 0; });
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return ListedBefore(a.Name, b.Name); });
     for (const auto& row : rows) (new TConfigurationNode(row.Id, row.Name))->AddTo(tvConfiguration, nullptr);
     filling_ = false;
     if (keep) {
@@ -603,8 +607,7 @@ void TfrmConfigBaseDBForm::sbtInsClick()
         filling_ = true;
         auto* node = new TConfigurationNode(row.Id, row.Name);
         int at = 0;
-        while (at < tvConfiguration->topLevelItemCount() &&
-               QString::compare(tvConfiguration->topLevelItem(at)->text(0), row.Name) >= 0)
+        while (at < tvConfiguration->topLevelItemCount() && !ListedBefore(row.Name, tvConfiguration->topLevelItem(at)->text(0)))
             ++at;
         tvConfiguration->insertTopLevelItem(at, node);
         filling_ = false;

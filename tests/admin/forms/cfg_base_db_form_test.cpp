@@ -404,6 +404,22 @@ TEST_P(CfgFormTest, AUsersFileNamedInTheGridBringsItsUsers)
     Png(&form, "cfg_admin_users_file");
 }
 
+TEST_P(CfgFormTest, ConfigurationsAreListedDescendingByTheBytesOfTheirNames)
+{
+    for (const char* name : {"Отдел А", "Отдел Б", "ёлка", "яблоко"}) {
+        TConfigAdmin().CreateConfiguration(QString::fromUtf8(name));
+    }
+    TfrmConfigBaseDBForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QStringList listed;
+    for (int i = 0; i < form.tvConfiguration->topLevelItemCount(); ++i) listed << form.tvConfiguration->topLevelItem(i)->text(0);
+    // In the Windows code page "ё" stands below every capital Cyrillic letter.
+    EXPECT_EQ(listed, (QStringList{"яблоко", "Отдел Б", "Отдел А", "ёлка", "SECOND", "MAIN"}));
+    QTest::mouseClick(form.sbtIns, Qt::LeftButton);
+    EXPECT_EQ(form.tvConfiguration->topLevelItem(3)->text(0), QStringLiteral("Новая конфигурация 7"));
+}
+
 TEST_P(CfgFormTest, OnlyAnAdministratorOpensTheWindow)
 {
     adm.CurrentUser.Kind = kUserOrdinary;
