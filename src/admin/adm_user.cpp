@@ -546,7 +546,7 @@ QString ListUserLogins(TAdmUser& adm)
             adm.SaveUser(*card, false);
             present.insert(card->Login.toUpper());
         } catch (const Exception& e) {
-            errors += AdmMessage(AdmText::ListUserError).arg(card->Login, e.Message());
+            errors += AdmMessage(AdmText::ListUserError).arg(card->Login, e.Message()) + u'\n';
         }
     }
     return errors;

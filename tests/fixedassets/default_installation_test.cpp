@@ -5,6 +5,7 @@
 #include "admin/account_sql.h"
 #include "admin/adm_user.h"
 #include "admin/audit_log.h"
+#include "admin/cfg_admin.h"
 #include "admin/desc_user.h"
 #include "admin/menu_items.h"
 #include "admin/menu_rights.h"
@@ -188,6 +189,33 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
         for (const auto& index : t.TblInfo().Indexes) EXPECT_TRUE(index->Present) << index->Name.toStdString();
         t.Close();
     }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The configuration administrator's four tables are described with the field aliases it binds,
+// and their rows read through those descriptions on the installed database.
+TEST_F(DefaultInstallation, TheConfigurationTablesCarryTheAdministratorsAliases)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Built);
+    Opened opened(dir.Path());
+    const std::vector<std::pair<const char*, std::vector<const char*>>> tables = {
+        {"CFG_CONFIGURATION", {"ID", "NAME"}},
+        {"CFG_CONFIGDATA", {"ID", "METADATA_ID", "NAME"}},
+        {"CFG_METADATA", {"ID", "DESCRIPTION", "VERSION", "SIGN"}},
+        {"CFG_APPLICATION", {"ID", "COMPUTER", "MODULE", "CFG_ID", "USER_NAME"}},
+    };
+    for (const auto& [alias, fields] : tables) {
+        SCOPED_TRACE(alias);
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info));
+        for (const char* field : fields) EXPECT_NE(info.FindField(QLatin1String(field)), nullptr) << field;
+    }
+    TConfigAdmin admin;
+    EXPECT_EQ(admin.Configurations().size(), 0u);
+    EXPECT_EQ(admin.Metadata().size(), 0u);
+    EXPECT_EQ(admin.Assignments().size(), 0u);
+    EXPECT_GE(admin.LinkNameSize(), 12);
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 

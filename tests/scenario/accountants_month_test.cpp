@@ -15,8 +15,10 @@
 #include "accounting/forms/tek_per.h"
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
+#include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
+#include "admin/forms/cfg_base_db_form.h"
 #include "admin/forms/mnu_adm_form.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
@@ -41,7 +43,11 @@
 #include "common/month_texts.h"
 #include "commondb/commondb_seams.h"
 #include "commondb/transactions.h"
+#include "config/config_base_file.h"
+#include "configdb/app_configuration.h"
 #include "configdb/config_db.h"
+#include "configdb/config_db_services.h"
+#include "configdb/forms/store_path_forms.h"
 #include "configdb/forms/config_form.h"
 #include "configdb/logon.h"
 #include "documents/forms/ask_typ_form.h"
@@ -193,6 +199,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequenceEdit>
@@ -13299,6 +13306,116 @@ MONTH_STEP(TheAdministratorAddsAFunctionInTheTranslatorTable)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABTRAN WHERE LATNAME = 'month_rate'")), QStringLiteral("1"));
     w->Close();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The administrator keeps a configuration of metadata in the database for the accountant BUH:
+// "Настройка путей к DAT-файлам", "Конфигурирование метаданных в БД"; a configuration made, a
+// metadata described, filled from the installation's table descriptions, exported into a file
+// and dropped onto it, the configuration dropped onto BUH's computer, and
+// BUH's next start picks it. The assignment is taken back by Ctrl+Del, so that later logons
+// start as before.
+MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const auto drop = [](QTreeWidget* tree, QTreeWidgetItem* node, const char* type, qint32 id) {
+        QMimeData data;
+        data.setData(QLatin1String(type), QByteArray::number(id));
+        const QPoint at = tree->visualItemRect(node).center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &dropped);
+    };
+    qint32 cfg = 0;
+    auto paths = WhenModal<TfrmPath>([&](TfrmPath* p) {
+        auto window = WhenModal<TfrmConfigBaseDBForm>([&](TfrmConfigBaseDBForm* f) {
+            QTest::mouseClick(f->sbtIns, Qt::LeftButton);
+            ASSERT_NE(f->CurrentConfiguration(), nullptr);
+            cfg = f->CurrentConfiguration()->ConfigurationId();
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM CFG_CONFIGURATION WHERE ID = %1").arg(cfg)).trimmed(),
+                      f->CurrentConfiguration()->Name());
+            // A metadata of the accountant's descriptions: a row typed and saved.
+            QTest::mouseClick(f->RxSpeedButton1, Qt::LeftButton);
+            TypeInto(f->grMetadata->viewport()->findChild<QLineEdit*>(), S("Описания бухгалтерии"));
+            QTest::mouseClick(f->sbtPost, Qt::LeftButton);
+            const qint32 meta = f->CurrentMetadataId();
+            ASSERT_GT(meta, 0);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT DESCRIPTION FROM CFG_METADATA WHERE ID = %1").arg(meta)).trimmed(),
+                      S("Описания бухгалтерии"));
+            // The table descriptions of the installation imported into it, and exported back into a file.
+            const QString tables = GetTblMan()->StoreName();
+            s.prompts.AnswerFile(tables);
+            s.prompts.Answer(mrOk, S("Импорт завершен успешно."));
+            QTest::mouseClick(f->RxSpeedButton7, Qt::LeftButton);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT SIGN FROM CFG_METADATA WHERE ID = %1").arg(meta)).trimmed(), QStringLiteral("TB"));
+            EXPECT_GT(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_PART WHERE METADATA_ID = %1 AND OWNER_ID = 0").arg(meta)).toInt(),
+                      10);
+            const QString exported = QFileInfo(tables).dir().filePath(QStringLiteral("TBLMAN_CFG.DAT"));
+            QFile::remove(exported);
+            s.prompts.AnswerFile(exported);
+            s.prompts.Answer(mrYes, exported);
+            s.prompts.Answer(mrOk, S("Экспорт завершен успешно."));
+            QTest::mouseClick(f->RxSpeedButton9, Qt::LeftButton);
+            {
+                TConfigBaseFile copy;
+                ASSERT_TRUE(copy.Open(exported, false, QString()));
+                quint8 version = 0;
+                QString kind;
+                copy.GetSign(version, kind);
+                EXPECT_EQ(kind, QStringLiteral("TB"));
+                EXPECT_GE(copy.OpenPart(0, QStringLiteral("OC_NOM"), false), 1);
+                copy.Close();
+            }
+            drop(f->tvConfiguration, f->CurrentConfiguration(), kMetadataMime, meta);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA WHERE ID = %1 AND METADATA_ID = %2").arg(cfg).arg(meta))
+                          .trimmed(),
+                      QStringLiteral("UNKNOWN.DAT"));
+            // BUH's module and his computer, then the configuration dropped onto it.
+            QTest::mouseClick(f->sbShowUsers, Qt::LeftButton);
+            QTreeWidgetItem* buh = nullptr;
+            for (int i = 0; i < f->tvUsers->topLevelItemCount(); ++i)
+                if (f->tvUsers->topLevelItem(i)->text(0).startsWith(QStringLiteral("BUH /"))) buh = f->tvUsers->topLevelItem(i);
+            ASSERT_NE(buh, nullptr);
+            f->tvUsers->setCurrentItem(buh);
+            int osn = -1;
+            for (int i = 0; i < int(ModuleTable().size()); ++i)
+                if (QString::fromUtf16(ModuleTable()[size_t(i)].Code) == GetConfigDBServices().ModuleCode()) osn = i;
+            ASSERT_GE(osn, 0);
+            f->AddModule(dynamic_cast<TUserNode*>(buh), osn);
+            QTreeWidgetItem* module = f->tvUsers->currentItem();
+            f->NComputer->trigger();
+            QTreeWidgetItem* computer = f->tvUsers->currentItem();
+            ASSERT_NE(computer, nullptr);
+            QTest::keyClick(f->tvUsers->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(computer->text(0), S("ЛЮБОЙ"));
+            drop(f->tvUsers, computer, kConfigurationMime, cfg);
+            auto* assigned = computer->childCount() ? dynamic_cast<TUConfigurationNode*>(computer->child(0)) : nullptr;
+            ASSERT_NE(assigned, nullptr);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT ID FROM CFG_APPLICATION WHERE USER_NAME = 'BUH' AND CFG_ID = %1").arg(cfg)).toInt(),
+                      assigned->RowId);
+            s.Picture(QStringLiteral("configurations"), f);
+            // BUH's next start on this computer picks it.
+            const QString roles = Scalar(QStringLiteral("SELECT ROLELIST FROM CFG_USERACCS WHERE LOGIN = 'BUH'"));
+            const QString mainRole = Scalar(QStringLiteral("SELECT MAINROLE FROM CFG_USERACCS WHERE LOGIN = 'BUH'"));
+            EXPECT_EQ(TAppConfiguration(ComputerName(), GetConfigDBServices().ModuleCode(), QStringLiteral("BUH"))
+                          .FindConfiguration(roles, mainRole),
+                      cfg);
+            // Taken back.
+            f->tvUsers->setFocus();
+            f->tvUsers->setCurrentItem(module);
+            QTest::keyClick(f->tvUsers, Qt::Key_Delete, Qt::ControlModifier);
+            EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CFG_APPLICATION WHERE USER_NAME = 'BUH'")).toInt(), 0);
+            QTest::mouseClick(f->sbtExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(p->btnConfigure, Qt::LeftButton);
+        EXPECT_TRUE(*window);
+        s.prompts.Answer(mrNo, S("Завершить работу программы прямо сейчас?"));
+        QTest::mouseClick(p->btnClose, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Настройка"), S("Настройка путей к DAT-файлам")));
+    ASSERT_TRUE(*paths);
+    EXPECT_GT(cfg, 0);
 }
 
 }  // namespace

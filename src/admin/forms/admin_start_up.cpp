@@ -1,10 +1,12 @@
 #include "admin/forms/admin_start_up.h"
 
 #include "admin/adm_startup.h"
+#include "admin/forms/cfg_base_db_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/forms/text_edit_form.h"
 #include "admin/tf_access.h"
 #include "admin/vsp_actions.h"
+#include "configdb/store_paths.h"
 #include "refbooks/partner_card.h"
 
 void InstallAdmin()
@@ -16,5 +18,6 @@ void InstallAdmin()
     // The menu, the preparatory and final actions and the closing of the MDI windows at a
     // change of user.
     InstallMenuStartUpHooks();
+    StorePathHooks().EditConfigurations = [] { return EditConfigurations(); };
     PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
 }

@@ -6817,7 +6817,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
          "optional: the repair of a damaged parameter database; without it the error is shown"},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
-        {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
