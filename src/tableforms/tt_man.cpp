@@ -192,7 +192,7 @@ void ShowTableTypeError(const QString& text) { ErrorBox(TtMsg::Text(TtMsg::Error
 
 bool TTTypeWindows::EditType(QObject*, TTTypeInfo&, bool) { return false; }
 void TTTypeWindows::RefreshListEntry(QObject*) {}
-bool TTTypeWindows::ShowList(QObject*, bool, bool, bool, QString&, QStringList&) { return false; }
+bool TTTypeWindows::ShowList(TTTypeMan&, QObject*, bool, bool, bool, QString&, QStringList&) { return false; }
 
 TTTypeWindows& GetTTypeWindows() { return *currentWindows; }
 
@@ -205,13 +205,14 @@ TTTypeWindows* SetTTypeWindows(TTTypeWindows* windows)
 
 // The manager.
 
-TTTypeMan::TTTypeMan() : FileName(kStoreName)
+TTTypeMan::TTTypeMan(TRole role) : FileName(kStoreName), role_(role)
 {
     for (const TtMsg::TStdButton& b : TtMsg::StdButtons) {
         TCustButItem& item = StdButtons.Add(QString::fromUtf16(b.Id));
         item.Hint = QString::fromUtf16(b.Hint);
         item.Bitmap = QString::fromUtf16(b.Bitmap);
     }
+    if (role_ != Program) return;
     RegisterStoreReceiver(kStoreName, [this](const QString& place) {
         FileName = place;
         Open();
@@ -235,6 +236,7 @@ void TTTypeMan::RegisterToolBarSource()
 
 TTTypeMan::~TTTypeMan()
 {
+    if (role_ != Program) return;
     RegisterTypeToolBarSource({});
     RegisterStoreReceiver(kStoreName, {});
 }
@@ -319,8 +321,11 @@ void TTTypeMan::SaveType(TTTypeInfo& info)
 {
     {
         TTypeStore store(FileName, QString());
-        if (!info.IsNew && info.Item && info.Name != info.Item->Info.Name) store.DeleteType(info.Item->Info.Name);
-        info.Save(store.Store(), store.Types());
+        // A rename and the new entries are one unit: a failed write leaves the file as it was.
+        store.Store().RunAtomic([&] {
+            if (!info.IsNew && info.Item && info.Name != info.Item->Info.Name) store.DeleteType(info.Item->Info.Name);
+            info.Save(store.Store(), store.Types());
+        });
     }
     if (info.Item) {
         TTTypeItem* item = info.Item;
@@ -376,7 +381,7 @@ bool ShowTableTypesWizard(TTTypeMan& manager, QObject* owner, QString* chosenNam
     QString name;
     QStringList names;
     const bool choice = chosenName != nullptr;
-    const bool ok = GetTTypeWindows().ShowList(owner, choice, choice && chosenNames, importMode, name, names);
+    const bool ok = GetTTypeWindows().ShowList(manager, owner, choice, choice && chosenNames, importMode, name, names);
     manager.ListWindow = nullptr;
     if (!choice) return true;
     if (!ok) return false;

@@ -25,6 +25,7 @@ class QObject;
 class TConfigBase;
 class TStringList;
 class TTTypeItem;
+class TTTypeMan;
 class TDataSet;
 class TTfCom;
 class TTfInfo;
@@ -117,16 +118,19 @@ public:
     virtual bool EditType(QObject* listWindow, TTTypeInfo& info, bool readOnly);
     // The list window's current entry shows its type's Name again.
     virtual void RefreshListEntry(QObject* listWindow);
-    // The list window (see ShowTableTypesWizard).
-    virtual bool ShowList(QObject* owner, bool choice, bool several, bool importMode, QString& chosenName,
-                          QStringList& chosenNames);
+    // The list window over the manager's types (see ShowTableTypesWizard).
+    virtual bool ShowList(TTTypeMan& manager, QObject* owner, bool choice, bool several, bool importMode,
+                          QString& chosenName, QStringList& chosenNames);
 };
 TTTypeWindows& GetTTypeWindows();
 TTTypeWindows* SetTTypeWindows(TTTypeWindows* windows);
 
 class TTTypeMan {
 public:
-    TTTypeMan();
+    // The program's manager takes TBLTYPES.DAT's place from the configuration and gives the
+    // table forms their types' toolbars; a second one (an import's source) does neither.
+    enum TRole { Program, Second };
+    explicit TTTypeMan(TRole role = Program);
     ~TTTypeMan();
     TTTypeMan(const TTTypeMan&) = delete;
     TTTypeMan& operator=(const TTTypeMan&) = delete;
@@ -172,6 +176,7 @@ public:
 
 private:
     TTTypeCollect Items;
+    TRole role_;
 };
 
 TTTypeMan* GetTTypeMan();

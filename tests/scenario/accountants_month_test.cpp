@@ -164,6 +164,9 @@
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_form.h"
+#include "tableforms/forms/tt_edit_form.h"
+#include "tableforms/forms/tt_list_form.h"
+#include "tableforms/tt_man.h"
 #include "tableforms/forms/tf_edit_links.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_list_form.h"
@@ -13416,6 +13419,93 @@ MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Настройка"), S("Настройка путей к DAT-файлам")));
     ASSERT_TRUE(*paths);
     EXPECT_GT(cfg, 0);
+}
+
+// "Менеджер типов таблиц" from "Администрирование": the administrator gives the type SPR a
+// button that runs a stored procedure by its alias, with a local-menu item and a hot key; the
+// type file read afresh holds it, and "Справочник кодов" (a table of that type) then shows
+// the button in its tool bar and local menu, and its hot key runs the procedure.
+MONTH_STEP(TheAdministratorGivesATableTypeAButton)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TBPInfo proc;
+    proc.Group = S("Проверка");
+    proc.Name = QStringLiteral("SVERKA");
+    proc.Desc = S("Сверка справочника");
+    proc.Text = S("Print \"Справочник сверен\"");
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        proc.SaveReplacing(store, QString());
+        store.Close();
+    }
+    BPMan().Reload();
+    const QString alias = proc.DisplayName();
+    const QKeySequence hotKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F11);
+    s.prompts.Answer(mrOk, S("Справочник сверен"));
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTTypeListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTTypeListForm*>(w);
+        const QList<QListWidgetItem*> rows = list.TTypeList->findItems(QStringLiteral("SPR"), Qt::MatchExactly);
+        ASSERT_FALSE(rows.isEmpty());
+        QTest::mouseClick(list.TTypeList->viewport(), Qt::LeftButton, {}, list.TTypeList->visualItemRect(rows[0]).center());
+        s.Picture(QStringLiteral("table_types"), &list);
+        auto edited = WhenModalWindow([](QWidget* d) { return qobject_cast<TTTypeEditForm*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& e = *qobject_cast<TTTypeEditForm*>(d);
+            e.TTypePage->setCurrentIndex(2);
+            QTest::mouseClick(e.NewToolBtn, Qt::LeftButton);
+            QTest::keyClicks(e.ToolHintEdit, QStringLiteral("Sverka"));
+            e.ToolIDEdit->setFocus();
+            QTest::keyClicks(e.ToolIDEdit, QStringLiteral("sverka"));
+            e.PageControl1->setCurrentIndex(1);
+            QTest::mouseClick(e.RadioButton2, Qt::LeftButton);
+            e.edBPName->setText(alias + QStringLiteral(" - [") + proc.Desc + u']');
+            e.PageControl1->setCurrentIndex(2);
+            e.LocalMenuChkBox->setFocus();
+            QTest::keyClick(e.LocalMenuChkBox, Qt::Key_Space);
+            e.HotKeyCmb->setKeySequence(hotKey);
+            s.Picture(QStringLiteral("table_type_edit"), &e);
+            QTest::mouseClick(e.OkBtn, Qt::LeftButton);
+            if (e.isVisible()) e.done(QDialog::Rejected);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Менеджер типов таблиц")));
+    ASSERT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    // The type file read afresh.
+    {
+        TTTypeMan fresh(TTTypeMan::Second);
+        fresh.FileName = GetTTypeMan()->FileName;
+        fresh.Open();
+        TTTypeInfo spr;
+        fresh.LoadTypeInfo(QStringLiteral("SPR"), spr);
+        const TTfToolItem* b = spr.ToolBar.FindItem(QStringLiteral("SVERKA"));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->Action, alias);
+        EXPECT_TRUE(b->InMenu);
+        EXPECT_EQ(StoredShortCut(b->HotKey), hotKey);
+    }
+    TTfWndForm* w = OpenFromMenu(s.form.get(), S("Справочники"), S("Справочник кодов"), QStringLiteral("SPR_COD"));
+    ASSERT_NE(w, nullptr);
+    bool onToolBar = false;
+    for (QToolButton* b : w->ToolPanel()->findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("Sverka") && b->isVisibleTo(w->ToolPanel())) onToolBar = true;
+    EXPECT_TRUE(onToolBar);
+    QAction* item = nullptr;
+    for (QAction* a : w->PopupMenu()->actions())
+        if (a->text() == QStringLiteral("Sverka")) item = a;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->shortcut(), hotKey);
+    s.Picture(QStringLiteral("table_type_button"), w);
+    QApplication::setActiveWindow(w->window());
+    w->Grid().setFocus();
+    QTest::keySequence(&w->Grid(), hotKey);
+    EXPECT_TRUE(WaitFor([&] { return TextsSince(s.prompts, from).contains(S("Справочник сверен")); }))
+        << TextsSince(s.prompts, from).toStdString();
+    w->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 }  // namespace

@@ -118,15 +118,6 @@ void SetAlignment(QPlainTextEdit* memo, int titleAlign)
     memo->document()->setDefaultTextOption(option);
 }
 
-QByteArray BmpBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
 // The standard pictures: the program's small button pictures, as BMP.
 std::vector<QByteArray> StandardPictures()
 {

@@ -10,6 +10,7 @@
 #include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/forms/tt_list_form.h"
 #include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
@@ -60,6 +61,8 @@ void InstallTableForms()
     // Open table forms follow the changes of their tables and are re-read periodically.
     InstallTableFormsRefresh();
     InstallTfWindows();
+    // "Менеджер типов таблиц" and the type chooser of the table description.
+    InstallTableTypeWindows();
     // The reference-book look-up chooses a field's allowed value in its list window.
     InstallTfRefBookWindows();
     StartTfAutoRefresh();

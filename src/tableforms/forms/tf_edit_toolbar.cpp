@@ -55,6 +55,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text)
     return b;
 }
 
+}  // namespace
+
 QByteArray BmpBytes(const QImage& image)
 {
     QByteArray bytes;
@@ -64,7 +66,55 @@ QByteArray BmpBytes(const QImage& image)
     return bytes;
 }
 
-}  // namespace
+bool LoadButtonPicture(const QString& path, QImage& image, QByteArray& bytes)
+{
+    QFile file(path);
+    // A file larger than the largest picture can be is not read at all.
+    const qint64 limit = qint64(kMaxPictureSide) * kMaxPictureSide * 4 + 4096;
+    QByteArray read;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= limit) read = file.readAll();
+    QString refusal = file.size() > limit ? Text(PictureTooLarge) : QString();
+    const QImage loaded = refusal.isEmpty() ? ReadButtonPicture(read, &refusal) : QImage();
+    if (loaded.isNull()) {
+        ErrorBox(Text(TfEditMsg::ErrorCaption), refusal.isEmpty() ? Text(BadPicture).arg(path) : refusal);
+        return false;
+    }
+    image = loaded;
+    bytes = read;
+    return true;
+}
+
+bool PasteButtonPicture(QImage& image, QByteArray& bytes)
+{
+    TTfToolItem pasted;
+    QString refusal;
+    QImage read;
+    if (PasteButtonGlyph(pasted)) {
+        read = ReadButtonPicture(pasted.Picture, &refusal);
+        if (read.isNull() && refusal.isEmpty()) refusal = Text(BadClipboardPicture);
+    } else if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasImage()) {
+        // A picture another program put there in a format of its own.
+        read = qvariant_cast<QImage>(data->imageData());
+        if (read.width() > kMaxPictureSide || read.height() > kMaxPictureSide) {
+            refusal = Text(PictureTooLarge);
+            read = QImage();
+        } else {
+            pasted.Picture = BmpBytes(read);
+            if (pasted.Picture.isEmpty()) read = QImage();
+            if (read.isNull()) refusal = Text(BadClipboardPicture);
+        }
+    } else {
+        InfoBox(Text(TfEditMsg::InfoCaption), Text(NoClipboardPicture));
+        return false;
+    }
+    if (read.isNull()) {
+        ErrorBox(Text(TfEditMsg::ErrorCaption), refusal);
+        return false;
+    }
+    image = read;
+    bytes = pasted.Picture;
+    return true;
+}
 
 QImage ReadButtonPicture(const QByteArray& bytes, QString* refusal)
 {
@@ -593,17 +643,9 @@ void TTfEditToolbar::PictLoadBtnClick()
     const QString path = GetPrompts().OpenFileName(args);
     if (path.isEmpty()) return;
     PictDir = QFileInfo(path).absolutePath();
-    QFile file(path);
-    // A file larger than the largest picture can be is not read at all.
-    const qint64 limit = qint64(kMaxPictureSide) * kMaxPictureSide * 4 + 4096;
+    QImage image;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly) && file.size() <= limit) bytes = file.readAll();
-    QString refusal = file.size() > limit ? Text(PictureTooLarge) : QString();
-    const QImage image = refusal.isEmpty() ? ReadButtonPicture(bytes, &refusal) : QImage();
-    if (image.isNull()) {
-        ErrorBox(Text(TfEditMsg::ErrorCaption), refusal.isEmpty() ? Text(BadPicture).arg(path) : refusal);
-        return;
-    }
+    if (!LoadButtonPicture(path, image, bytes)) return;
     TakePicture(image, bytes);
     ButtonEdited();
 }
@@ -619,33 +661,11 @@ void TTfEditToolbar::PictCopyBtnClick()
 void TTfEditToolbar::PictPasteBtnClick()
 {
     if (!Current) return;
-    TTfToolItem pasted;
-    QString refusal;
     QImage image;
-    if (PasteButtonGlyph(pasted)) {
-        image = ReadButtonPicture(pasted.Picture, &refusal);
-        if (image.isNull() && refusal.isEmpty()) refusal = Text(BadClipboardPicture);
-    } else if (const QMimeData* data = QApplication::clipboard()->mimeData(); data && data->hasImage()) {
-        // A picture another program put there in a format of its own.
-        image = qvariant_cast<QImage>(data->imageData());
-        if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) {
-            refusal = Text(PictureTooLarge);
-            image = QImage();
-        } else {
-            pasted.Picture = BmpBytes(image);
-            if (pasted.Picture.isEmpty()) image = QImage();
-            if (image.isNull()) refusal = Text(BadClipboardPicture);
-        }
-    } else {
-        InfoBox(Text(TfEditMsg::InfoCaption), Text(NoClipboardPicture));
-        return;
-    }
-    if (image.isNull()) {
-        ErrorBox(Text(TfEditMsg::ErrorCaption), refusal);
-        return;
-    }
-    TakePicture(image, pasted.Picture);
-    Current->Picture = pasted.Picture;
+    QByteArray bytes;
+    if (!PasteButtonPicture(image, bytes)) return;
+    TakePicture(image, bytes);
+    Current->Picture = bytes;
     ButtonEdited();
 }
 

@@ -49,6 +49,13 @@ inline constexpr int kMaxPictureSide = 4096;
 // A BMP read within that bound: the image, or a null image and the message that refuses it.
 QImage ReadButtonPicture(const QByteArray& bytes, QString* refusal);
 
+// A picture as BMP bytes; empty when it cannot be written.
+QByteArray BmpBytes(const QImage& image);
+// A button's picture from a BMP file, or from the clipboard (a bitmap, or a picture of
+// another format turned into one); false with the refusal shown.
+bool LoadButtonPicture(const QString& path, QImage& image, QByteArray& bytes);
+bool PasteButtonPicture(QImage& image, QByteArray& bytes);
+
 // The alias an edit of a procedure shows: the alias of "alias - [title]", else the text typed.
 QString ProcAliasOf(const QString& text);
 // "alias - [title]" of a procedure, or the alias and " - [???]" when the store lacks it.
