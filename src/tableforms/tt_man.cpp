@@ -65,6 +65,12 @@ private:
 class TDefaultTypeWindows final : public TTTypeWindows {};
 
 TDefaultTypeWindows defaultWindows;
+
+std::function<void(const QString&)>& TypeSavedListener()
+{
+    static std::function<void(const QString&)> listener;
+    return listener;
+}
 TTTypeWindows* currentWindows = &defaultWindows;
 
 }  // namespace
@@ -333,6 +339,12 @@ void TTTypeMan::SaveType(TTTypeInfo& info)
         item->Info.Item = item;
     }
     if (ListWindow) RefreshListEntry(ListWindow);
+    if (role_ == Program && TypeSavedListener()) TypeSavedListener()(info.Name);
+}
+
+void SetTableTypeSavedListener(std::function<void(const QString& typeName)> listener)
+{
+    TypeSavedListener() = std::move(listener);
 }
 
 void TTTypeMan::DeleteType(TTTypeItem* item)
@@ -342,7 +354,9 @@ void TTTypeMan::DeleteType(TTTypeItem* item)
         TTypeStore store(FileName, QString());
         store.DeleteType(item->Info.Name);
     }
+    const QString name = item->Info.Name;
     Items.Remove(item);
+    if (role_ == Program && TypeSavedListener() && !name.isEmpty()) TypeSavedListener()(name);
 }
 
 bool TTTypeMan::EditType(QObject* listWindow, TTTypeItem* item, bool readOnly, const TTTypeInfo* source)

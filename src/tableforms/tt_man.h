@@ -181,6 +181,10 @@ private:
 
 TTTypeMan* GetTTypeMan();
 
+// Told the name of a type the program's manager saved or deleted, so that open table forms of
+// its tables take its buttons again; the forms library installs it.
+void SetTableTypeSavedListener(std::function<void(const QString& typeName)> listener);
+
 // The list window of the types: a chooser when chosenName is given (of several with
 // chosenNames), else the manager.
 bool ShowTableTypesWizard(TTTypeMan& manager, QObject* owner, QString* chosenName, QStringList* chosenNames,

@@ -13443,6 +13443,8 @@ MONTH_STEP(TheAdministratorGivesATableTypeAButton)
     BPMan().Reload();
     const QString alias = proc.DisplayName();
     const QKeySequence hotKey(Qt::CTRL | Qt::SHIFT | Qt::Key_F11);
+    TTfWndForm* w = OpenFromMenu(s.form.get(), S("Справочники"), S("Справочник кодов"), QStringLiteral("SPR_COD"));
+    ASSERT_NE(w, nullptr);
     s.prompts.Answer(mrOk, S("Справочник сверен"));
     auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTTypeListForm*>(w) != nullptr; }, [&](QWidget* w) {
         auto& list = *qobject_cast<TTTypeListForm*>(w);
@@ -13472,6 +13474,13 @@ MONTH_STEP(TheAdministratorGivesATableTypeAButton)
         EXPECT_TRUE(*edited);
         QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
     });
+    const auto shownOnToolBar = [&] {
+        for (QToolButton* b : w->ToolPanel()->findChildren<QToolButton*>())
+            if (b->toolTip() == QStringLiteral("Sverka") && b->isVisibleTo(w->ToolPanel())) return true;
+        return false;
+    };
+    EXPECT_FALSE(shownOnToolBar());
+    QApplication::setActiveWindow(s.form.get());
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Менеджер типов таблиц")));
     ASSERT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
     // The type file read afresh.
@@ -13487,12 +13496,9 @@ MONTH_STEP(TheAdministratorGivesATableTypeAButton)
         EXPECT_TRUE(b->InMenu);
         EXPECT_EQ(StoredShortCut(b->HotKey), hotKey);
     }
-    TTfWndForm* w = OpenFromMenu(s.form.get(), S("Справочники"), S("Справочник кодов"), QStringLiteral("SPR_COD"));
+    // The reference book stays open meanwhile: saving the type gives it the button at once.
     ASSERT_NE(w, nullptr);
-    bool onToolBar = false;
-    for (QToolButton* b : w->ToolPanel()->findChildren<QToolButton*>())
-        if (b->toolTip() == QStringLiteral("Sverka") && b->isVisibleTo(w->ToolPanel())) onToolBar = true;
-    EXPECT_TRUE(onToolBar);
+    EXPECT_TRUE(shownOnToolBar());
     QAction* item = nullptr;
     for (QAction* a : w->PopupMenu()->actions())
         if (a->text() == QStringLiteral("Sverka")) item = a;

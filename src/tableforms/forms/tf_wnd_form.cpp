@@ -649,12 +649,15 @@ void TTfWndForm::BindToolMenuItems()
                 if (actions[n]->isSeparator()) before = actions[n];
             action = new QAction(popup_);
             action->setShortcut(key.isEmpty() ? QKeySequence(QStringLiteral("Ctrl+D")) : key);
+            action->setProperty("toolOwn", true);
             popup_->insertAction(before, action);
         }
         if (!action) {
-            if (!separated) popup_->addSeparator();
+            if (!separated) toolMenuSeparator_ = popup_->addSeparator();
             separated = true;
+            const int before = int(popup_->actions().size());
             action = FindOrAddMenuItem(*popup_, key, true);
+            if (popup_->actions().size() > before) action->setProperty("toolOwn", true);
         }
         action->setText(item.Hint);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -666,7 +669,39 @@ void TTfWndForm::BindToolMenuItems()
                 other->setShortcutContext(Qt::WidgetShortcut);
         action->setProperty("item", QVariant::fromValue<void*>(&item));
         connect(action, &QAction::triggered, this, [this, action] { ToolBtnClick(action); });
+        toolMenuActions_.push_back(action);
     }
+}
+
+void TTfWndForm::RebindTypeToolBar()
+{
+    TTblItem* table = GetTblMan()->FindItem(info_->TblAlias);
+    if (!table) return;
+    // What the buttons took goes first: the items made for them, the keys of items that were
+    // there before, the placed tool buttons.
+    for (const QPointer<QAction>& a : toolMenuActions_) {
+        if (!a) continue;
+        QObject::disconnect(a, &QAction::triggered, nullptr, nullptr);
+        a->setProperty("item", QVariant());
+        if (a->property("toolOwn").toBool()) {
+            delete a;
+        } else {
+            a->setText(QString());
+            a->setVisible(false);
+        }
+    }
+    toolMenuActions_.clear();
+    delete toolMenuSeparator_;
+    for (QToolButton* button : toolBtns_) {
+        if (!button) continue;
+        button->setIcon(QIcon());
+        button->setText(QString());
+        button->setProperty("item", QVariant());
+        if (auto* placed = static_cast<QAction*>(button->property("placed").value<QObject*>())) placed->setVisible(false);
+    }
+    info_->MergeTypeToolBar(*table);
+    BindToolBar();
+    BindToolMenuItems();
 }
 
 QString TTfWndForm::Caption() const { return windowTitle(); }

@@ -163,6 +163,9 @@ public:
 
     QWidget* ToolPanel() const;
     QMenu* PopupMenu() const { return popup_; }
+    // The table type's buttons merged again and bound afresh to the tool bar and the local
+    // menu (after the type was saved).
+    void RebindTypeToolBar();
     QMenu* EditMenu() const { return editMenu_; }
     QMenu* ServiceMenu() const { return serviceMenu_; }
     TXDBGrid& Grid() const { return *grid_; }
@@ -239,6 +242,9 @@ private:
     void BuildCommands();
     void BindToolBar();
     void BindToolMenuItems();
+    // The local-menu items the bound buttons took, and the separator before them.
+    std::vector<QPointer<QAction>> toolMenuActions_;
+    QPointer<QAction> toolMenuSeparator_;
     void OfferCommands();
     void SetCommandEnabled(const char* handler, bool enabled);
     void SetFilterCaption();

@@ -11,7 +11,10 @@
 #include "platform/base/string_list.h"
 #include "tables/forms/header_rows_delegate.h"
 #include "tableforms/forms/tt_edit_form.h"
+#include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/forms/tt_form_messages.h"
+#include "tableforms/tf_man.h"
+#include "tables/xtable.h"
 #include "tableforms/tt_man.h"
 #include "tableforms/tt_messages.h"
 
@@ -524,6 +527,15 @@ void InstallTableTypeWindows()
 {
     static TTypeWindows windows;
     SetTTypeWindows(&windows);
+    // The open table forms of a saved type's tables take its buttons again.
+    SetTableTypeSavedListener([](const QString& typeName) {
+        TTfCollect& list = GetTfMan()->GetList();
+        for (int i = 0; i < list.Count(); ++i) {
+            auto* w = dynamic_cast<TTfWndForm*>(list.GetItem(i)->Window);
+            if (w && w->Table() && w->Table()->TblInfo().TableType.compare(typeName, Qt::CaseInsensitive) == 0)
+                w->RebindTypeToolBar();
+        }
+    });
     SetCommandWindow(TCommandWindow::TableTypes, [](const QString&) {
         try {
             return ShowTableTypesWizard(*GetTTypeMan(), QApplication::activeWindow(), nullptr, nullptr, false);
