@@ -618,7 +618,8 @@ void TEditFml::FillGroups()
 {
     gcbGroup->clear();
     TQuery q;
-    q.DatabaseName = table_->DatabaseName;
+    // The groups live beside the table on its server, also when the form works on a local copy.
+    q.DatabaseName = table_->TblInfo().Database;
     q.SQL << QStringLiteral("Select GRP From TABGROUP Group By GRP Order By GRP");
     q.Open();
     for (; !q.Eof(); q.Next()) {
