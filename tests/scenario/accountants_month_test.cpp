@@ -12878,6 +12878,8 @@ MONTH_STEP(TheAdministratorImportsAndComparesTranslatorFunctions)
     const auto pickFile = [&](const QString& caption) {
         return WhenModal<TFGetTable>([caption](TFGetTable* d) {
             EXPECT_EQ(d->windowTitle(), caption);
+            // The file edit takes the chosen file only while it can hold the focus.
+            QApplication::setActiveWindow(d);
             d->gcbDbAliasesP->hidePopup();
             d->gcbDbAliasesP->setCurrentIndex(0);
             emit d->gcbDbAliasesP->activated(0);

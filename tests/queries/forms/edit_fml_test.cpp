@@ -6,7 +6,9 @@
 #include "commondb/tab_tran_fixture.h"
 #include "platform/db/query.h"
 #include "queries/forms/edit_fml.h"
+#include "queries/forms/get_table_dlg.h"
 #include "queries/forms/tab_tran_com.h"
+#include "query_view_fixture.h"
 #include "queries/query_info.h"
 #include "queries/tab_tran_queries.h"
 #include "config/config_base.h"
@@ -527,6 +529,49 @@ TEST_P(EditFmlSources, F7OpensTheConstructorWithItsSets)
     Tick(editor.gcbUseSQL);
     QTest::keyClick(editor.geFml, Qt::Key_F7);
     EXPECT_EQ(calls.size(), 3u);
+}
+
+// "Импорт функций" stops with its message at a table not named TABTRAN and at a store without
+// TABTRAN_VYB, and does nothing when "Открыть таблицу" is cancelled; no row is written.
+TEST_P(EditFmlSources, ImportRefusals)
+{
+    const auto previous = TFGetTable::ChooseFile;
+    QString picked;
+    TFGetTable::ChooseFile = [&picked](QWidget*) { return picked; };
+    TTfCom com;
+    com.Table = &table;
+    const auto pick = [](QDialog& d) {
+        auto& dialog = static_cast<TFGetTable&>(d);
+        // The file edit takes the chosen file only while it can hold the focus.
+        QApplication::setActiveWindow(&dialog);
+        dialog.gcbDbAliasesP->hidePopup();
+        dialog.gcbDbAliasesP->setCurrentIndex(0);
+        emit dialog.gcbDbAliasesP->activated(0);
+        QTest::mouseClick(dialog.bOk, Qt::LeftButton);
+    };
+    const struct {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"/data/old/MYTABTRAN.db", "Для импорта функций можно выбирать\nтолько таблицу с именем TABTRAN"},
+        {"/data/old/tabtran.db", "В хранилище запросов QUERTRAN.DAT нет запроса TABTRAN_VYB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        picked = Q(c.file);
+        WhenModal(QStringLiteral("FGetTable"), pick);
+        prompts.Answer(mrOk, Q(c.message));
+        TabTranImport(com);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().back().text, Q(c.message));
+    }
+    const size_t before = prompts.shown().size();
+    WhenModal(QStringLiteral("FGetTable"), [](QDialog& d) { QTest::mouseClick(static_cast<TFGetTable&>(d).Button2, Qt::LeftButton); });
+    TabTranImport(com);
+    EXPECT_EQ(prompts.shown().size(), before);
+    EXPECT_EQ(RowCount(), 1);
+    TFGetTable::ChooseFile = previous;
+    com.Table = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditFmlSources, kBothServers, XTableDriverName);
