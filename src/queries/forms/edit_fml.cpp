@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -228,6 +229,15 @@ void AddEntry(QComboBox* box, const QString& key, const QString& descr)
 {
     box->addItem(key);
     box->setItemData(box->count() - 1, descr, kDescrRole);
+}
+
+// The dropped list at least as wide as its place, wider where a description would be cut.
+void FitPopup(QComboBox* box, int line, int width)
+{
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->itemData(i, kDescrRole).toString()));
+    box->view()->setMinimumWidth(std::max(width, line + widest + 8 + box->style()->pixelMetric(QStyle::PM_ScrollBarExtent)));
 }
 
 QString EntryDescr(const QComboBox* box)
@@ -636,6 +646,7 @@ void TEditFml::FillTables()
     AddEntry(gcbTable, QStringLiteral("MEMORY"), Txt(EditFmlText::NoTable));
     if (TTblMan* man = GetTblMan())
         for (const auto& item : man->GetItems()) AddEntry(gcbTable, item->Alias(), item->Info.Caption);
+    FitPopup(gcbTable, 100, 340);
     gcbTable->setCurrentIndex(0);
 }
 
@@ -644,6 +655,7 @@ void TEditFml::FillSbor()
     gcbSbor->clear();
     const TFSList& list = CollectFunctions();
     for (int i = 0; i < list.Count(); ++i) AddEntry(gcbSbor, list.Item(i)->Name, list.Item(i)->Caption);
+    FitPopup(gcbSbor, 90, 240);
     gcbSbor->setCurrentIndex(-1);
 }
 
@@ -804,6 +816,7 @@ void TEditFml::FillIndexes(const QString& wanted)
                 const TTblIndex* index = tblInfo_->Indexes.GetItem(i);
                 AddEntry(gcbIndex, index->Name, index->Caption);
             }
+            FitPopup(gcbIndex, 90, 240);
             const QString name = wanted.trimmed();
             const TTblIndex* index = nullptr;
             if (!name.isEmpty() && name != Txt(EditFmlText::None)) {

@@ -19,6 +19,7 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -277,6 +278,15 @@ TEST_P(EditFmlSources, CollectTableWithItsConditions)
         editor.show();
         EXPECT_FALSE(editor.PageControl1->isTabEnabled(1));
         EXPECT_FALSE(editor.gcbSbor->isEnabled());
+        // The dropped list draws the key, a line and the description.
+        editor.gcbTable->showPopup();
+        QApplication::processEvents();
+        EXPECT_GE(editor.gcbTable->view()->width(), 340);
+        editor.gcbTable->view()->window()->grab().save(
+            QStringLiteral("edit_fml_tables_%1.png").arg(XTableDriverName({GetParam(), 0}).c_str()));
+        editor.gcbTable->hidePopup();
+        EXPECT_EQ(editor.gcbTable->itemData(1, Qt::UserRole + 1).toString(), Q("<Без таблицы>"));
+        EXPECT_EQ(editor.gcbTable->itemText(1), Q("MEMORY"));
         ASSERT_TRUE(Choose(editor.gcbTable, Q("ITEMS")));
         EXPECT_TRUE(editor.PageControl1->isTabEnabled(1));
         EXPECT_EQ(editor.gcbSbor->currentText(), Q("SBOR_OB"));
