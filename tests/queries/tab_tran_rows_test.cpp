@@ -351,6 +351,18 @@ TEST_P(TabTranOther, SingleComparison)
     EXPECT_EQ(windows[0].Flags, 0);
     EXPECT_EQ(windows[0].Lines, (QStringList{Q("Сравнение описаний таблицы TABTRAN и tabtran:TABTRAN"),
                                              Q("Функция same_f"), QString(), Q("Различий не выявлено"), QString()}));
+    // The header of the query file's line is the program's own, as it has always read.
+    {
+        TQuery change;
+        change.DatabaseName = QStringLiteral("tabtran");
+        change.SQL << QStringLiteral("UPDATE TABTRAN SET SQL_DATFILE_NAME = 'B.DAT' WHERE ID = 2");
+        change.ExecSQL();
+    }
+    windows.clear();
+    EXPECT_EQ(CompareTabTran(table, QStringLiteral("tabtran"), QStringLiteral("TABTRAN"), false), 6);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].Flags, CompareWindowFlag::Differences);
+    EXPECT_EQ(windows[0].Lines.mid(3, 3), (QStringList{Q("1. Общие сведения"), Q("Dat-файл с SQL-запосом"), Q(" <-> B.DAT")}));
     AddFunction({{"LOCNAME", Q("только_моя")}, {"FORMULA", "5"}, {"RETTYPE", "N"}});
     table.Refresh();
     ASSERT_TRUE(table.Locate(table.FieldByAlias("LOCNAME").FieldName(), Variant(Q("только_моя")), {}));

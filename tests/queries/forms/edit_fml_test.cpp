@@ -367,6 +367,16 @@ TEST_P(EditFmlSources, IndexOfTheCollectTable)
     TEditFml editor;
     EXPECT_TRUE(editor.LoadRow(table));
     EXPECT_TRUE(prompts.AllAnswered());
+
+    // A collect function the list does not have is named.
+    db->Execute(Q("UPDATE %1 SET %2 = 'SBOR_NO'").arg(info.PhysicalName, info.FindField(Q("SBORFUNC"))->FieldName));
+    table.Refresh();
+    prompts.Answer(mrOk, Q("Указано неверное значение функции сбора \"SBOR_NO\""))
+        .Answer(mrOk, Q("отсутствует описание индекса"));
+    TEditFml bad;
+    EXPECT_TRUE(bad.LoadRow(table));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(bad.gcbSbor->currentIndex(), 0);
 }
 
 // "&Авто" compiles the formula over the arguments and the data source; an error gives no type
