@@ -1,5 +1,6 @@
 #include "queries/forms/edit_fml.h"
 
+#include "common/forms/control_utils.h"
 #include "common/message_boxes.h"
 #include "common/value_type.h"
 #include "common/wait_window.h"
@@ -456,10 +457,12 @@ TEditFml::TEditFml(QWidget* parent)
     buttons->addStretch();
     gbOk = new QPushButton(Txt(EditFmlText::Ok), this);
     gbCancel = new QPushButton(Txt(EditFmlText::Cancel), this);
+    gbHelp = new QPushButton(Txt(EditFmlText::Help), this);
     gbSave = new QPushButton(Txt(EditFmlText::Save), this);
     gbOk->setDefault(true);
     buttons->addWidget(gbOk);
     buttons->addWidget(gbCancel);
+    buttons->addWidget(gbHelp);
     buttons->addWidget(gbSave);
     root->addLayout(buttons);
     setMinimumWidth(560);
@@ -467,6 +470,7 @@ TEditFml::TEditFml(QWidget* parent)
     connect(gbOk, &QPushButton::clicked, this, [this] { CloseGetForm(true); });
     connect(gbCancel, &QPushButton::clicked, this, [this] { CloseGetForm(false); });
     connect(gbSave, &QPushButton::clicked, this, [this] { SaveRow(); });
+    connect(gbHelp, &QPushButton::clicked, this, [this] { ShowHelp(HelpContext); });
     connect(gbAutoType, &QPushButton::clicked, this, [this] { AutoType(); });
     connect(gbGroup, &QPushButton::clicked, this, [this] { CreateGroup(); });
     connect(gbSQLParams, &QPushButton::clicked, this, [this] { EditQueryParams(); });
@@ -543,7 +547,7 @@ TEditFml::TEditFml(QWidget* parent)
         {lSborDescr, "lSborDescr"}, {gcbUseSQL, "gcbUseSQL"}, {pSQL, "pSQL"}, {gcbSQL, "gcbSQL"},
         {lSQLDescr, "lSQLDescr"}, {geSqlDatFileName, "geSqlDatFileName"}, {gcbSQLDoSum, "gcbSQLDoSum"},
         {gbSQLParams, "gbSQLParams"}, {gbQueryList, "gbQueryList"}, {gcbIndex, "gcbIndex"}, {lIndex, "lIndex"},
-        {gbOk, "gbOk"}, {gbCancel, "gbCancel"}, {gbSave, "gbSave"}};
+        {gbOk, "gbOk"}, {gbCancel, "gbCancel"}, {gbHelp, "gbHelp"}, {gbSave, "gbSave"}};
     for (const auto& [object, name] : named) object->setObjectName(QLatin1String(name));
     for (int i = 0; i < 5; ++i) {
         gcbArgType[i]->setObjectName(QStringLiteral("gcbArg%1Type").arg(i + 1));
@@ -1018,6 +1022,7 @@ bool TEditFml::LoadRow(TXTable& table)
     TWaitCursor wait;
     loading_ = true;
     table_ = &table;
+    gbHelp->setEnabled(HelpContext > 0);
     try {
         FillGroups();
         IsNew = table.State() == dsInsert;

@@ -100,9 +100,12 @@ public:
     std::array<QCheckBox*, 5> gcbArgAll{};
     QPushButton* gbOk;
     QPushButton* gbCancel;
+    QPushButton* gbHelp;
     QPushButton* gbSave;
 
     bool IsNew = false;
+    // The help topic "Справка" opens: the translator table form's own (0 disables it).
+    int HelpContext = 0;
     // The parameters of the chosen query.
     TFConditionQuery::TMyParamList Params{true};
 

@@ -9,6 +9,7 @@
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
 #include "tables/xtable.h"
 
 #include <QAction>
@@ -83,6 +84,7 @@ void TabTranCallScrForm(TTfCom& com)
 {
     if (!com.Table) return;
     TEditFml editor;
+    if (com.Info) editor.HelpContext = com.Info->HelpID.trimmed().toInt();
     if (editor.LoadRow(*com.Table)) editor.ShowModal();
 }
 

@@ -4243,6 +4243,9 @@ TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnc
         ran = true;
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Переменная/функция"));
         EXPECT_EQ(shown->geLatName->text(), QStringLiteral("admin_f"));
+        // "Справка" opens the translator table's topic.
+        EXPECT_EQ(shown->HelpContext, 3262);
+        EXPECT_TRUE(shown->gbHelp->isEnabled());
         shown->geFml->setFocus();
         QTest::keyClick(shown->geFml, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(shown->geFml, "40 + 2");
