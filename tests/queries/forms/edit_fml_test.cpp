@@ -465,6 +465,28 @@ TEST_P(EditFmlSources, QuerySourceWithItsParameters)
     EXPECT_FALSE(again.Params.Items(0)->IsEmpty);
     EXPECT_EQ(again.Params.Items(0)->Value.AsText(), Q("3"));
     EXPECT_TRUE(again.gcbSQLDoSum->isChecked());
+    // Another store named: the list is that store's.
+    {
+        TQueryInfo other;
+        other.Name = Q("Q_OTHER");
+        other.Description = Q("Другой");
+        other.SQL = Q("SELECT ID FROM ITEMS");
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(dir.File(Q("OTHER.DAT"))));
+        store.SetSign(2, Q("QR"));
+        other.Save(store);
+        store.Close();
+    }
+    again.show();
+    QApplication::setActiveWindow(&again);
+    again.geSqlDatFileName->setFocus();
+    again.geSqlDatFileName->selectAll();
+    QTest::keyClicks(again.geSqlDatFileName, dir.File(Q("OTHER.DAT")));
+    QTest::keyClick(again.geSqlDatFileName, Qt::Key_Tab);
+    ASSERT_EQ(again.gcbSQL->count(), 1);
+    EXPECT_EQ(again.gcbSQL->currentText(), Q("Q_OTHER=Другой"));
+    EXPECT_EQ(again.Params.Count(), 0);
+    EXPECT_FALSE(again.gbSQLParams->isEnabled());
 }
 
 // "Создать группу...": a new group is written to TABGROUP once and chosen; the row keeps it.
