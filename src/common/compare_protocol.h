@@ -102,6 +102,10 @@ public:
     void CompareNumbers(const QString& label, qint64 left, qint64 right);
 
     void Add(const QString& entry) { lines_ << entry; }
+    // For a comparer that writes its own lines: the entry at the index replaced, and the
+    // protocol marked as one that found a difference.
+    void ReplaceLine(qsizetype index, const QString& entry) { lines_[index] = entry; }
+    void MarkDifference() { Differs(); }
     bool HasDifferences() const { return anyDifference_; }
     bool SectionHasDifference() const { return sectionDifference_; }
     const QStringList& Lines() const { return lines_; }

@@ -9,6 +9,8 @@
 #include "fixedassets/default_forms.h"
 #include "fixedassets/oc_tables.h"
 #include "platform/db/database.h"
+#include "queries/query_info.h"
+#include "queries/query_man.h"
 #include "queries/sql_script.h"
 #include "reports/bp_report.h"
 #include "reports/report_man.h"
@@ -313,6 +315,34 @@ TEST_P(DefaultConsistency, EveryNamedQueryPreparesAndGivesItsColumns)
     }
     EXPECT_GE(prepared, 50);
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
+}
+
+// The translator table's form: the query its import shows gives every column the import
+// takes over, and its tool bar carries the four commands of its component.
+TEST_P(DefaultConsistency, TheTranslatorTableShipsItsImportQueryAndButtons)
+{
+    const QString file = dir.File(QStringLiteral("QUERTRAN.DAT"));
+    Import(file, "QR", ":/default/QUERTRAN.TXT");
+    TQueryMan store;
+    store.Path = file;
+    store.Load();
+    const TQueryInfo* info = store.FindQuery(QStringLiteral("TABTRAN_VYB"), fqReturnsRows);
+    ASSERT_NE(info, nullptr);
+    QString error;
+    const QStringList columns = Columns(info->SQL, *info, error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    for (const char* column : {"ID", "LATNAME", "LOCNAME", "DESCR", "GRP", "OPTIONS", "FORMULA", "ARG5ALL", "SBORIND6",
+                               "SQL_PRM_ISVAL", "SQL_PRM_VALUE5"})
+        EXPECT_TRUE(columns.contains(QLatin1String(column))) << column;
+    EXPECT_TRUE(info->SQL.contains(QStringLiteral("ORDER BY LATNAME")));
+    TTfInfo form;
+    GetTfMan()->LoadInfo(QStringLiteral("TABTRAN"), form, false, false);
+    for (const char* button : {"DOUBLE", "IMPORT", "CMPFUNC", "CMPLIST"}) {
+        const TTfToolItem* item = form.ToolBar.FindItem(QLatin1String(button));
+        ASSERT_NE(item, nullptr) << button;
+        EXPECT_FALSE(item->Hint.isEmpty()) << button;
+        EXPECT_FALSE(item->NoShow) << button;
+    }
 }
 
 // Every shipped procedure reads without a scanning error, and the queries it runs, the

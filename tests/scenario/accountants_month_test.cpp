@@ -86,6 +86,7 @@
 #include "queries/forms/query_edit_form.h"
 #include "queries/forms/query_update_form.h"
 #include "queries/forms/query_form.h"
+#include "queries/forms/get_table_dlg.h"
 #include "queries/forms/query_list_form.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
@@ -13512,6 +13513,162 @@ MONTH_STEP(TheAdministratorGivesATableTypeAButton)
         << TextsSince(s.prompts, from).toStdString();
     w->Close();
     EXPECT_TRUE(s.prompts.AllAnswered());
+}
+
+// The administrator takes functions over from another installation's translator table, a
+// table file: two marked rows of "Импорт функций..." come in and are calculated at once; the
+// list comparison shows the one difference left, and the comparison of that function takes
+// the other side's default over.
+
+MONTH_STEP(TheAdministratorImportsAndComparesTranslatorFunctions)
+{
+    const size_t from = s.prompts.shown().size();
+    const QString folder = s.dir.File(QStringLiteral("other_tabtran"));
+    QDir().mkpath(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("tabtran.db"));
+    {
+        const QString alias = QStringLiteral("OTHER_TABTRAN_FILE");
+        Session().AddAlias(alias, QStringLiteral("STANDARD"),
+                           {QStringLiteral("PATH=") + folder, QStringLiteral("DATABASE NAME=tabtran.db"), QStringLiteral("CREATE=TRUE")});
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TABTRAN"), info));
+        TTable t;
+        t.DatabaseName = alias;
+        t.TableName = QStringLiteral("TABTRAN");
+        info.FillFieldDefs(t.FieldDefs());
+        t.CreateTable();
+        t.Open();
+        const struct {
+            int id;
+            const char* latName;
+            const char* formula;
+            const char* def;
+            const char* descr;
+        } rows[] = {{1, "month_rate", "@1 / 12 * 2", "120", "Месячная ставка"},
+                    {2, "year_rate", "@1 * 12", "1", "Годовая ставка"},
+                    {3, "day_rate", "@1 / 30", "30", "Дневная ставка"}};
+        for (const auto& r : rows) {
+            t.Append();
+            t.FieldByName(QStringLiteral("ID")).SetValue(r.id);
+            t.FieldByName(QStringLiteral("LATNAME")).SetValue(QString::fromUtf8(r.latName));
+            t.FieldByName(QStringLiteral("FORMULA")).SetValue(QString::fromUtf8(r.formula));
+            t.FieldByName(QStringLiteral("RETTYPE")).SetValue(QStringLiteral("N"));
+            t.FieldByName(QStringLiteral("ARG1TYPE")).SetValue(QStringLiteral("N"));
+            t.FieldByName(QStringLiteral("ARG1DEF")).SetValue(QString::fromUtf8(r.def));
+            t.FieldByName(QStringLiteral("DESCR")).SetValue(QString::fromUtf8(r.descr));
+            t.Post();
+        }
+        t.Close();
+        if (TDatabase* db = Session().FindDatabase(alias)) Session().CloseDatabase(db);
+        Session().DeleteAlias(alias);
+    }
+    const auto calc = [](const QString& formula) {
+        TEvaluate ev(formula, 0, true);
+        return ev.Check().Code ? QStringLiteral("error") : ev.Result.Value().AsText();
+    };
+    const auto previousChoose = TFGetTable::ChooseFile;
+    TFGetTable::ChooseFile = [file](QWidget*) { return file; };
+    // "Открыть таблицу" answered with the file, then `next` on the window that follows.
+    const auto pickFile = [&](const QString& caption) {
+        return WhenModal<TFGetTable>([caption](TFGetTable* d) {
+            EXPECT_EQ(d->windowTitle(), caption);
+            // The file edit takes the chosen file only while it can hold the focus.
+            QApplication::setActiveWindow(d);
+            d->gcbDbAliasesP->hidePopup();
+            d->gcbDbAliasesP->setCurrentIndex(0);
+            emit d->gcbDbAliasesP->activated(0);
+            QTest::mouseClick(d->bOk, Qt::LeftButton);
+        });
+    };
+
+    QApplication::setActiveWindow(s.form.get());
+    TTfWndForm* w = OpenFromMenu(s.form.get(), S("Администрирование"), S("Таблица транслятора"), QStringLiteral("TABTRAN"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(calc(QStringLiteral("year_rate(2)")), QStringLiteral("error"));
+    EXPECT_EQ(calc(QStringLiteral("month_rate * 6")), QStringLiteral("100"));
+
+    // Import: the look-up over TABTRAN_VYB, ordered by the Latin name, with two rows marked.
+    QAction* import = nullptr;
+    for (QAction* a : w->PopupMenu()->actions())
+        if (a->text() == S("Импорт функций...")) import = a;
+    ASSERT_NE(import, nullptr);
+    std::shared_ptr<bool> picked = pickFile(S("Импорт функций"));
+    auto looked = WhenModalWindow([](QWidget* d) { return d->objectName() == QLatin1String("TQueryLookupDialog"); },
+                                  [&](QWidget* d) {
+                                      auto* form = d->findChild<TQueryLookupForm*>();
+                                      ASSERT_NE(form, nullptr);
+                                      TDBDataSet& rows = form->Query();
+                                      QStringList order;
+                                      for (rows.First(); !rows.Eof(); rows.Next())
+                                          order << rows.FieldByName(QStringLiteral("LATNAME")).AsString().trimmed();
+                                      EXPECT_EQ(order.join(u','), QStringLiteral("day_rate,month_rate,year_rate"));
+                                      for (const char* name : {"day_rate", "year_rate"}) {
+                                          ASSERT_TRUE(rows.Locate(QStringLiteral("LATNAME"), Variant(QString::fromUtf8(name))));
+                                          form->Grid().SelectedRows().SetCurrentRowSelected(true);
+                                      }
+                                      auto* panel = form->findChild<QLabel*>(QStringLiteral("Panel1"));
+                                      ASSERT_NE(panel, nullptr);
+                                      EXPECT_EQ(panel->text(), S("Несколько функций можно отметить мышью при нажатой клавише Ctrl"));
+                                      s.Picture(QStringLiteral("tabtran_import"), d);
+                                      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+                                  });
+    import->trigger();
+    EXPECT_TRUE(*picked);
+    EXPECT_TRUE(*looked);
+    EXPECT_EQ(calc(QStringLiteral("year_rate(2)")), QStringLiteral("24"));
+    EXPECT_EQ(calc(QStringLiteral("day_rate")), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABTRAN WHERE LATNAME IN ('year_rate', 'day_rate')")), QStringLiteral("2"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DESCR FROM TABTRAN WHERE LATNAME = 'year_rate'")).trimmed(), S("Годовая ставка"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABTRAN WHERE LATNAME = 'month_rate'")), QStringLiteral("1"));
+
+    // The list: month_rate differs in its default alone; nothing is missing on either side.
+    QToolButton* list = nullptr;
+    QToolButton* one = nullptr;
+    for (QToolButton* b : w->ToolPanel()->findChildren<QToolButton*>()) {
+        auto* item = static_cast<TTfToolItem*>(b->property("item").value<void*>());
+        if (!item || item->Button != b) continue;
+        if (item->ButtonID == QLatin1String("CMPLIST")) list = b;
+        if (item->ButtonID == QLatin1String("CMPFUNC")) one = b;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(one, nullptr);
+    picked = pickFile(S("Сравнить списком"));
+    QStringList shown;
+    auto compared = WhenModal<TComProtDlg>([&](TComProtDlg* d) {
+        shown = d->findChild<QPlainTextEdit*>()->toPlainText().split(u'\n');
+        EXPECT_TRUE(d->NextBtn->isVisible());
+        EXPECT_TRUE(d->ImportBtn->isVisible());
+        s.Picture(QStringLiteral("tabtran_compare_list"), d);
+        QTest::mouseClick(d->NextBtn, Qt::LeftButton);
+    });
+    s.prompts.Answer(mrOk, S("Сравнение закончено"));
+    QTest::mouseClick(list, Qt::LeftButton);
+    EXPECT_TRUE(*picked);
+    EXPECT_TRUE(*compared);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shown.value(0), S("Сравнение описаний таблицы TABTRAN и ") + file);
+    EXPECT_EQ(shown.value(1), S("Функция month_rate"));
+    EXPECT_TRUE(shown.contains(S("   Аргумент N1. Значение по умолчанию"))) << shown.join(u'\n').toStdString();
+    EXPECT_TRUE(shown.contains(S("   100 <-> 120"))) << shown.join(u'\n').toStdString();
+    EXPECT_EQ(calc(QStringLiteral("month_rate * 6")), QStringLiteral("100"));
+
+    // One function: "Импорт" takes the other's default over, stored and calculated at once.
+    ASSERT_TRUE(w->Table()->Locate(w->Table()->FieldByAlias(QStringLiteral("LATNAME")).FieldName(), Variant(QStringLiteral("month_rate"))));
+    picked = pickFile(S("Сравнить функцию"));
+    compared = WhenModal<TComProtDlg>([&](TComProtDlg* d) {
+        EXPECT_FALSE(d->NextBtn->isVisible());
+        EXPECT_TRUE(d->ExitBtn->isVisible());
+        s.prompts.Answer(mrYes, S("Вы действительно хотите заменить"));
+        QTest::mouseClick(d->ImportBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(one, Qt::LeftButton);
+    EXPECT_TRUE(*picked);
+    EXPECT_TRUE(*compared);
+    EXPECT_EQ(calc(QStringLiteral("month_rate * 6")), QStringLiteral("120"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT ARG1DEF FROM TABTRAN WHERE LATNAME = 'month_rate'")).trimmed(), QStringLiteral("120"));
+    TFGetTable::ChooseFile = previousChoose;
+    w->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 }  // namespace

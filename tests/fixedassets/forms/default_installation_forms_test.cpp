@@ -4242,6 +4242,9 @@ TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnc
         ran = true;
         EXPECT_EQ(shown->windowTitle(), QStringLiteral("Переменная/функция"));
         EXPECT_EQ(shown->geLatName->text(), QStringLiteral("admin_f"));
+        // "Справка" opens the translator table's topic.
+        EXPECT_EQ(shown->HelpContext, 3262);
+        EXPECT_TRUE(shown->gbHelp->isEnabled());
         shown->geFml->setFocus();
         QTest::keyClick(shown->geFml, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(shown->geFml, "40 + 2");
@@ -4254,6 +4257,78 @@ TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnc
     std::unique_ptr<TQuery> q =
         OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT FORMULA FROM TABTRAN WHERE LATNAME = 'admin_f'"));
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("40 + 2"));
+    window->Close();
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The translator table's window works on a local copy; its pop-up menu has "Новая из
+// текущей..." on Ctrl+F3 and the three commands that reach another TABTRAN, its tool bar the
+// four buttons; Ctrl+F3 makes a second row of the same function, stored on the server.
+TEST_F(DefaultInstallation, TheTranslatorTableWindowCarriesItsCommands)
+{
+    LogOn();
+    form->show();
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Таблица транслятора"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TTfWndForm* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TABTRAN"));
+        window = item ? dynamic_cast<TTfWndForm*>(item->Window) : nullptr;
+        return window != nullptr;
+    }));
+    EXPECT_TRUE(window->Table()->FUseTempCargo);
+    ASSERT_NE(window->PopupMenu(), nullptr);
+    QStringList items;
+    QAction* copy = nullptr;
+    for (QAction* a : window->PopupMenu()->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        items << a->text();
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+F3"))) copy = a;
+    }
+    ASSERT_NE(copy, nullptr) << items.join(u'|').toStdString();
+    EXPECT_EQ(copy->text(), QStringLiteral("Новая из текущей..."));
+    for (const char* text : {"Импорт функций...", "Сравнить функцию...", "Сравнить списком..."})
+        EXPECT_TRUE(items.contains(QString::fromUtf8(text))) << text;
+    QApplication::processEvents();
+    ASSERT_GE(window->Info()->ToolBar.Count(), 4);
+    std::map<QString, QToolButton*> buttons;
+    for (QToolButton* b : window->ToolPanel()->findChildren<QToolButton*>()) {
+        auto* item = static_cast<TTfToolItem*>(b->property("item").value<void*>());
+        auto* placed = qobject_cast<QAction*>(b->property("placed").value<QObject*>());
+        if (item && item->Button == b && placed && placed->isVisible()) buttons[item->ButtonID + u'=' + b->text()] = b;
+    }
+    for (const char* text : {"DOUBLE=Новая из текущей", "IMPORT=Импорт функций", "CMPFUNC=Сравнить функцию",
+                             "CMPLIST=Сравнить списком"})
+        EXPECT_TRUE(buttons.count(QString::fromUtf8(text))) << text;
+
+    TXTable& table = *window->Table();
+    table.Append();
+    table.FieldByAlias(QStringLiteral("LATNAME")).SetValue(QStringLiteral("twice_f"));
+    table.FieldByAlias(QStringLiteral("LOCNAME")).SetValue(QStringLiteral("дважды_ф"));
+    table.FieldByAlias(QStringLiteral("RETTYPE")).SetValue(QStringLiteral("N"));
+    table.FieldByAlias(QStringLiteral("ARG1TYPE")).SetValue(QStringLiteral("N"));
+    table.FieldByAlias(QStringLiteral("FORMULA")).SetValue(QStringLiteral("@1 * 2"));
+    table.Post();
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    QTest::keyClick(&window->Grid(), Qt::Key_F3, Qt::ControlModifier);
+    const auto count = [] {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COUNT(*), MIN(ID), MAX(ID) FROM TABTRAN WHERE LATNAME = 'twice_f' "
+                                                           "AND LOCNAME = 'дважды_ф' AND FORMULA = '@1 * 2' AND ARG1TYPE = 'N'"));
+        return q->Fields()[0].AsInteger() * 1000 + (q->Fields()[2].AsInteger() - q->Fields()[1].AsInteger());
+    };
+    EXPECT_EQ(count() / 1000, 2);
+    EXPECT_GT(count() % 1000, 0);
+    // The tool-bar button does the same.
+    ASSERT_TRUE(buttons.count(QStringLiteral("DOUBLE=Новая из текущей")));
+    QTest::mouseClick(buttons[QStringLiteral("DOUBLE=Новая из текущей")], Qt::LeftButton);
+    EXPECT_EQ(count() / 1000, 3);
+    TEvaluate ev(QStringLiteral("дважды_ф(21)"), 0, true);
+    ASSERT_EQ(ev.Check().Code, 0);
+    EXPECT_EQ(ev.Result.Value().AsText(), QStringLiteral("42"));
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_window.png")));
     window->Close();
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
