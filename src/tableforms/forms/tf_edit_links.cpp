@@ -15,6 +15,7 @@
 #include "tableforms/tf_messages.h"
 #include "tableforms/tf_utils.h"
 #include "tableforms/tt_messages.h"
+#include "tables/tbl_messages.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_edit_captions.h"
 #include "tables/tbl_man.h"
@@ -120,7 +121,7 @@ TSelRefQueryDialog::TSelRefQueryDialog(const std::vector<std::pair<QString, QStr
         auto* item = new QListWidgetItem(description.trimmed().isEmpty() ? alias : DisplayTextOf(alias, description), ListBox);
         item->setData(Qt::UserRole, alias);
     }
-    StatusLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(ListBox->count()));
+    StatusLabel->setText(ItemCountText(ListBox->count()));
     OkBtn->setEnabled(ListBox->count() > 0);
     if (ListBox->count() > 0) {
         int row = 0;
