@@ -6,7 +6,10 @@
 #include "scripting/forms/debug_form.h"
 
 #include "scripting/bp_debug.h"
+#include "scripting/bp_info.h"
 #include "scripting/bp_man.h"
+#include "scripting/forms/bp_edit_form.h"
+#include "support/user_kind_scope.h"
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 
@@ -15,6 +18,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -137,4 +142,27 @@ TEST_F(DebugForm, ShowsTheRunsStateAndChangesAValueByItsKind)
     EXPECT_TRUE(*shown);
     EXPECT_EQ(result, QStringLiteral("12;7")) << "the run goes on with the values changed";
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// "Тест" of the procedure editor runs the text; its Debug opens the window on that run.
+TEST_F(DebugForm, TheEditorsTestRunsDebug)
+{
+    UserKindScope admin{ukAdministrator};
+    TBPInfo info;
+    info.Name = QStringLiteral("ОТЛАДКА");
+    info.Text = QStringLiteral("kol = 3\nDebug");
+    TfrmBPEdit editor(nullptr, nullptr, info, false);
+    editor.show();
+    QString shownValue;
+    auto shown = WhenModalWindow([](QWidget* w) { return qobject_cast<TDebugForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TDebugForm*>(w);
+        if (QTreeWidgetItem* kol = Node(f, QStringLiteral("kol"))) {
+            Pick(f, kol);
+            shownValue = f.laValue->text();
+        }
+        f.close();
+    });
+    QTest::mouseClick(editor.btnTest, Qt::LeftButton);
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(shownValue, QStringLiteral("3"));
 }
