@@ -146,6 +146,7 @@
 #include "scripting/bp_man.h"
 #include "scripting/forms/bp_edit_form.h"
 #include "scripting/forms/bp_list_form.h"
+#include "scripting/forms/debug_form.h"
 #include "scripting/forms/sel_bp_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
@@ -10730,6 +10731,69 @@ MONTH_STEP(TheProcedureWizardCopiesAndDeletesAShippedProcedure)
     // The shipped procedure is as it was.
     ASSERT_TRUE(BPMan().FindBP(alias));
     EXPECT_EQ(BPMan().FindBP(alias)->Text, shipped.Text);
+}
+
+// "Мастер бизнес-процедур": a new procedure's "Тест" stops at its Debug in "Отладка процедуры",
+// where its variable is changed with Enter; the run goes on with the new value. The editor is
+// cancelled, so nothing is stored.
+MONTH_STEP(AProceduresTestStopsInTheDebuggerWhereAValueIsChanged)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto stored = [] {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        const QStringList names = StoredBPNames(store);
+        store.Close();
+        return names;
+    };
+    const QStringList before = stored();
+    QString shownKind, shownValue;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        auto edited = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmBPEdit*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& e = *qobject_cast<TfrmBPEdit*>(d);
+            QTest::keyClicks(e.edName, QStringLiteral("DEBUG_TRY"));
+            QTest::keyClicks(e.memText, QStringLiteral("x = 2"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("Debug"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("MessageBox \"Debug\", \"x = \" + Str(x)"));
+            auto debugged = WhenModalWindow([](QWidget* g) { return qobject_cast<TDebugForm*>(g) != nullptr; }, [&](QWidget* g) {
+                auto& f = *qobject_cast<TDebugForm*>(g);
+                QTreeWidgetItem* x = nullptr;
+                for (int i = 0; i < f.TreeView->topLevelItemCount(); ++i)
+                    if (f.TreeView->topLevelItem(i)->text(0) == u"x") x = f.TreeView->topLevelItem(i);
+                if (x) {
+                    QTest::mouseClick(f.TreeView->viewport(), Qt::LeftButton, {}, f.TreeView->visualItemRect(x).center());
+                    shownKind = f.laType->text();
+                    shownValue = f.laValue->text();
+                    s.Picture(QStringLiteral("procedure_debugger"), &f);
+                    QTest::mouseClick(f.Edit, Qt::LeftButton);
+                    f.Edit->selectAll();
+                    QTest::keyClicks(f.Edit, QStringLiteral("7"));
+                    QTest::keyClick(f.Edit, Qt::Key_Return);
+                }
+                f.close();
+            });
+            s.prompts.Answer(mrOk, QStringLiteral("x = 7"));
+            QTest::mouseClick(e.btnTest, Qt::LeftButton);
+            EXPECT_TRUE(*debugged);
+            QTest::mouseClick(e.btnCancel, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
+        list.cbGroup->setCurrentIndex(0);
+        QTest::mouseClick(list.btnNew, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownKind, S("Целое"));
+    EXPECT_EQ(shownValue, QStringLiteral("2"));
+    EXPECT_TRUE(TextsSince(s.prompts, from).contains(QStringLiteral("x = 7"))) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(stored(), before) << "the cancelled procedure is not stored";
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in
