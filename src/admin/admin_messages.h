@@ -68,7 +68,6 @@ inline constexpr char16_t RoleInUse[] =
     u"Роль '%1' нельзя переименовать или удалить, пока на нее ссылаются: %2";
 inline constexpr char16_t RoleUsedByUser[] = u"пользователь %1";
 inline constexpr char16_t RoleUsedByItem[] = u"права пункта меню %1";
-inline constexpr char16_t RoleCount[] = u"%s шаблон(а,ов)";
 inline constexpr char16_t RoleNameTaken[] = u"Имя '%s' уже используется.\nВведите другое имя!";
 inline constexpr char16_t RoleFileInUse[] = u"Файл '%s' уже используется";
 // The role dialogs.

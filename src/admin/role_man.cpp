@@ -8,6 +8,7 @@
 #include "config/store_environment.h"
 #include "platform/base/sysutils.h"
 #include "tableforms/tf_man_messages.h"
+#include "tables/tbl_messages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,7 +94,7 @@ QString RoleText(int number)
     case 15041: return AdmMessage(AdmText::RoleImportCaption);
     case 15042: return AdmMessage(AdmText::RoleListCaption);
     case 15043: return AdmMessage(AdmText::RoleNotDescribed);
-    case 15022: return AdmMessage(AdmText::RoleCount);
+    case 15022: return TblString(TblMsg::ItemCount);
     case 15031: return AdmMessage(AdmText::RoleNameTaken);
     case 15017: return AdmMessage(AdmText::RoleFileInUse);
     default: return {};

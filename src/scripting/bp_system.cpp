@@ -11,6 +11,7 @@
 #include "common/wait_window.h"
 #include "platform/os/shell_open.h"
 #include "platform/os/system_info.h"
+#include "scripting/bp_debug.h"
 #include "scripting/bp_mailing.h"
 #include "scripting/bp_man.h"
 #include "scripting/bp_prg.h"
@@ -129,20 +130,16 @@ public:
     }
 };
 
-// A built-in whose window comes later: it says so and the procedure goes on.
-class Exec_NotYet : public TFunction {
+// The debugger window over the object Debug was called on (the run itself for a plain call);
+// the run waits until the window is closed.
+class Exec_Debug : public TFunction {
 public:
-    Exec_NotYet(int count, QString description, QString name)
-        : TFunction(count, std::move(description)), name_(std::move(name))
+    using TFunction::TFunction;
+    void Execute(TValueList&, TClsObject* object) override
     {
+        if (!object || !ShowDebugWindow(*object))
+            InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + QStringLiteral("Debug"));
     }
-    void Execute(TValueList&, TClsObject*) override
-    {
-        InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + name_);
-    }
-
-private:
-    QString name_;
 };
 
 class Exec_Mail : public TFunction {
@@ -285,7 +282,7 @@ void RegisterSystemFunctions()
     add(u"MessageBox", new Exec_MessageBox(2, Msg(u"Вывод сообщения")));
     add(u"WaitBox", new Exec_WaitBox(-1, QString()));
     add(u"WaitBox2", new Exec_WaitBox2(-1, QString()));
-    add(u"Debug", new Exec_NotYet(0, Msg(u"Вызывает окно отладки"), QStringLiteral("Debug")));
+    add(u"Debug", new Exec_Debug(0, Msg(u"Вызывает окно отладки")));
     add(u"Stop", new Exec_Stop);
     add(u"Return", new Exec_Return);
     add(u"ExecCmd", new Exec_ExecCmd(3, QString()));

@@ -26,6 +26,8 @@ inline constexpr char16_t VarNotAssigned[] = u"Не задано значени�
 inline constexpr char16_t BracketNotClosed[] = u"Не найден символ ']'";
 inline constexpr char16_t ThenOrElse[] = u"Необходим оператор THEN или ELSE";
 inline constexpr char16_t NothingReadOnly[] = u"Значение Nothing не может быть изменено";
+// The debugger could not read, convert or write a value typed in.
+inline constexpr char16_t DebugCannotChange[] = u"Значение не может быть изменено";
 
 // Texts of a run.
 inline constexpr char16_t NoStatements[] = u"В процедуре отсутствуют операторы";

@@ -41,8 +41,9 @@ public:
 struct TTfLinkQueries {
     // The named query with the kept values (a query the library lacks: an empty alias).
     std::function<std::unique_ptr<TLinkQuery>(const QString& name, const QString& params, const QString& macros)> Load;
-    // The queries marked for use as a reference book: alias and description.
-    std::function<std::vector<std::pair<QString, QString>>()> RefBooks;
+    // The query chooser over the queries marked for use as a reference book, under the caption
+    // and opened on the named query: true on OK, with the chosen query's name.
+    std::function<bool(QWidget* owner, const QString& caption, QString& name)> ChooseRefBook;
     // The query editor "Редактирование запроса" on the named query: true when it was saved,
     // with the query's new name (group, "." and name when it has a group).
     std::function<bool(QWidget* owner, QString& name)> Edit;

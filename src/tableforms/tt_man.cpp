@@ -9,6 +9,7 @@
 #include "tableforms/tt_messages.h"
 #include "tables/store_nodes.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_messages.h"
 #include "tables/xtable.h"
 
 namespace {
@@ -173,7 +174,7 @@ QString TTypeString(int id)
     using namespace TtMsg;
     switch (id) {
     case 15017: return Text(FileInUse);
-    case 15022: return Text(TemplateCount);
+    case 15022: return TblString(TblMsg::ItemCount);
     case 15028: return Text(ImportCaption);
     case 15029: return Text(ListCaption);
     case 15030: return Text(NoType);

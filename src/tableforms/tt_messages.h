@@ -6,7 +6,6 @@
 namespace TtMsg {
 
 inline constexpr char16_t FileInUse[] = u"Файл '%1' уже используется";                                 // 15017
-inline constexpr char16_t TemplateCount[] = u"%1 шаблон(а,ов)";                                        // 15022
 inline constexpr char16_t ImportCaption[] = u"Импорт описания типа таблицы  (Файл: %1)";               // 15028
 inline constexpr char16_t ListCaption[] = u"Типы таблиц  (Файл: %1)";                                  // 15029
 inline constexpr char16_t NoType[] = u"Нет описания типа таблицы с именем '%1'";                       // 15030

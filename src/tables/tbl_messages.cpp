@@ -1,5 +1,7 @@
 #include "tables/tbl_messages.h"
 
+#include "platform/base/sysutils.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -93,3 +95,5 @@ QString TblString(int code)
     if (it == std::end(kStrings) || it->code != code) return {};
     return QString::fromUtf16(it->text);
 }
+
+QString ItemCountText(int count) { return Format(TblString(TblMsg::ItemCount), {QString::number(count)}); }

@@ -6,6 +6,8 @@
 
 // The text of a string-table entry; empty for a number the table does not hold.
 QString TblString(int code);
+// The count line of the choosers and lists: entry 15022 with the number.
+QString ItemCountText(int count);
 
 // Numbers of the string-table entries that the table layer's own code names.
 namespace TblMsg {

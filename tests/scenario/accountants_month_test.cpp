@@ -88,6 +88,7 @@
 #include "queries/forms/query_form.h"
 #include "queries/forms/get_table_dlg.h"
 #include "queries/forms/query_list_form.h"
+#include "queries/forms/sel_query_form.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
@@ -158,6 +159,8 @@
 #include "scripting/forms/bp_edit_form.h"
 #include "common/forms/memo_find.h"
 #include "scripting/forms/bp_list_form.h"
+#include "scripting/forms/debug_form.h"
+#include "scripting/forms/sel_bp_form.h"
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
@@ -10299,6 +10302,92 @@ MONTH_STEP(AToolbarButtonAndAnEventAddedInTheDesignerWorkInTheForm)
     man.SaveInfo(after, true);
 }
 
+// "Бизнес-процедуры" chooses the procedure of a new button in the designer of the departments'
+// form: the field shows the chosen procedure with its description, and the stored button names
+// it by its alias. The form goes back as shipped.
+MONTH_STEP(AProcedureChosenInTheChooserForADesignersButton)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+    }
+    const size_t from = s.prompts.shown().size();
+    TTfMan& man = *GetTfMan();
+    const QString alias = QStringLiteral("OTDEL");
+    TTfItem* item = man.FindItem(alias);
+    ASSERT_TRUE(item);
+    TTfInfo before;
+    man.LoadItemInfo(*item, before, false, false);
+    const QString procedure = QStringLiteral("OC_CLOSE_NP");
+    const TBPInfo* shipped = BPMan().FindBP(procedure);
+    ASSERT_TRUE(shipped) << "the shipped procedure";
+    const QString description = shipped->Desc;
+    const QString hint = S("Закрытие налогового периода");
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(item));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    int procedures = 0;
+    auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(5).center());
+        QTest::mouseClick(Child<QPushButton>(&f, "NewToolBtn"), Qt::LeftButton);
+        TypeInto(Child<QLineEdit>(&f, "ToolHintEdit"), hint);
+        TypeInto(Child<QLineEdit>(&f, "ToolIDEdit"), QStringLiteral("close_np"));
+        auto* sheets = Child<QTabWidget>(&f, "ToolPropPage");
+        QTest::mouseClick(sheets->tabBar(), Qt::LeftButton, {},
+                          sheets->tabBar()->tabRect(sheets->indexOf(Child<QWidget>(&f, "BProcSheet"))).center());
+        auto* byAlias = Child<QRadioButton>(&f, "RadioButton2");
+        QTest::mouseClick(byAlias, Qt::LeftButton, {}, QPoint(8, byAlias->height() / 2));
+        auto* field = Child<QLineEdit>(&f, "edBPName");
+        auto chosen = WhenModalWindow([](QWidget* d) { return qobject_cast<TSelBPForm*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& chooser = *qobject_cast<TSelBPForm*>(d);
+            procedures = chooser.ListBox->count();
+            int row = -1;
+            for (int i = 0; i < chooser.ListBox->count(); ++i)
+                if (chooser.RowTexts(i).value(0) == procedure) row = i;
+            ASSERT_GE(row, 0);
+            chooser.ListBox->scrollToItem(chooser.ListBox->item(row));
+            QTest::mouseClick(chooser.ListBox->viewport(), Qt::LeftButton, {},
+                              chooser.ListBox->visualItemRect(chooser.ListBox->item(row)).center());
+            s.Picture(QStringLiteral("procedure_chooser"), &chooser);
+            QTest::mouseClick(chooser.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(field, Qt::RightButton);
+        EXPECT_TRUE(*chosen);
+        EXPECT_EQ(field->text(), procedure + S(" - [") + description + u']');
+        s.Picture(QStringLiteral("tf_designer_button_procedure"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *listed && *edited; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(procedures, int(BPMan().List.size())) << "every stored procedure offered";
+    TTfInfo after;
+    man.LoadInfo(alias, after, false, false);
+    const TTfToolItem* button = after.ToolBar.FindItem(QStringLiteral("CLOSE_NP"));
+    ASSERT_TRUE(button) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(button->Action, procedure);
+    EXPECT_EQ(button->Hint, hint);
+
+    after.ToolBar.Delete(after.ToolBar.IndexOf(button));
+    after.Item = item;
+    after.IsNew = false;
+    man.SaveInfo(after, true);
+    EXPECT_EQ(after.ToolBar.Count(), before.ToolBar.Count());
+}
+
 // Through "Администрирование" -> "Мастер табличных форм": the departments' form opened in the
 // designer, its first column linked to the query OTDEL_SPR, and the query opened from the link
 // by "Редактировать"; `edit` works the editor, `linked` sees the designer after it. The designer
@@ -10324,9 +10413,9 @@ void EditTheDepartmentsLinkedQuery(TScenario& s, size_t from, TTfItem* item, con
         links.LinkTypeCmb->setFocus();
         QTest::keyClick(links.LinkTypeCmb, Qt::Key_Down);
         QTest::mouseClick(links.QFormRBtn, Qt::LeftButton, {}, QPoint(8, links.QFormRBtn->height() / 2));
-        auto picked = WhenModalWindow([](QWidget* d) { return qobject_cast<TSelRefQueryDialog*>(d) != nullptr; },
+        auto picked = WhenModalWindow([](QWidget* d) { return qobject_cast<TSelQueryForm*>(d) != nullptr; },
                                       [&](QWidget* d) {
-                                          auto& chooser = *qobject_cast<TSelRefQueryDialog*>(d);
+                                          auto& chooser = *qobject_cast<TSelQueryForm*>(d);
                                           QListWidgetItem* line = nullptr;
                                           for (int i = 0; i < chooser.ListBox->count(); ++i)
                                               if (chooser.ListBox->item(i)->text().startsWith(QStringLiteral("OTDEL_SPR")))
@@ -11134,6 +11223,69 @@ MONTH_STEP(TheWizardsImportAndGroupQueriesAndProcedures)
     EXPECT_TRUE(procMemo.contains(S("[Из другого файла]\n\nReturn 7"))) << procMemo.toStdString();
     EXPECT_EQ(BPMan().FindBP(shipped.DisplayName())->Text, shipped.Text);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Мастер бизнес-процедур": a new procedure's "Тест" stops at its Debug in "Отладка процедуры",
+// where its variable is changed with Enter; the run goes on with the new value. The editor is
+// cancelled, so nothing is stored.
+MONTH_STEP(AProceduresTestStopsInTheDebuggerWhereAValueIsChanged)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto stored = [] {
+        TConfigBase store;
+        EXPECT_TRUE(store.Open(BPMan().StoreName, false, QString()));
+        const QStringList names = StoredBPNames(store);
+        store.Close();
+        return names;
+    };
+    const QStringList before = stored();
+    QString shownKind, shownValue;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmBPList*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TfrmBPList*>(w);
+        auto edited = WhenModalWindow([](QWidget* d) { return qobject_cast<TfrmBPEdit*>(d) != nullptr; }, [&](QWidget* d) {
+            auto& e = *qobject_cast<TfrmBPEdit*>(d);
+            QTest::keyClicks(e.edName, QStringLiteral("DEBUG_TRY"));
+            QTest::keyClicks(e.memText, QStringLiteral("x = 2"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("Debug"));
+            QTest::keyClick(e.memText, Qt::Key_Return);
+            QTest::keyClicks(e.memText, QStringLiteral("MessageBox \"Debug\", \"x = \" + Str(x)"));
+            auto debugged = WhenModalWindow([](QWidget* g) { return qobject_cast<TDebugForm*>(g) != nullptr; }, [&](QWidget* g) {
+                auto& f = *qobject_cast<TDebugForm*>(g);
+                QTreeWidgetItem* x = nullptr;
+                for (int i = 0; i < f.TreeView->topLevelItemCount(); ++i)
+                    if (f.TreeView->topLevelItem(i)->text(0) == u"x") x = f.TreeView->topLevelItem(i);
+                if (x) {
+                    QTest::mouseClick(f.TreeView->viewport(), Qt::LeftButton, {}, f.TreeView->visualItemRect(x).center());
+                    shownKind = f.laType->text();
+                    shownValue = f.laValue->text();
+                    s.Picture(QStringLiteral("procedure_debugger"), &f);
+                    QTest::mouseClick(f.Edit, Qt::LeftButton);
+                    f.Edit->selectAll();
+                    QTest::keyClicks(f.Edit, QStringLiteral("7"));
+                    QTest::keyClick(f.Edit, Qt::Key_Return);
+                }
+                f.close();
+            });
+            s.prompts.Answer(mrOk, QStringLiteral("x = 7"));
+            QTest::mouseClick(e.btnTest, Qt::LeftButton);
+            EXPECT_TRUE(*debugged);
+            QTest::mouseClick(e.btnCancel, Qt::LeftButton);
+            if (e.isVisible()) e.reject();
+        });
+        list.cbGroup->setCurrentIndex(0);
+        QTest::mouseClick(list.btnNew, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер бизнес-процедур")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownKind, S("Целое"));
+    EXPECT_EQ(shownValue, QStringLiteral("2"));
+    EXPECT_TRUE(TextsSince(s.prompts, from).contains(QStringLiteral("x = 7"))) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(stored(), before) << "the cancelled procedure is not stored";
 }
 
 // The typical operations from "Справочники": a header in the header colour with its name in

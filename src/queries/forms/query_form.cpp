@@ -100,24 +100,35 @@ void SavePlacement(QWidget& window, const QString& section)
     }
 }
 
-// The dialog that holds a window shown modally.
-class TQueryModalForm final : public QDialog {
-public:
-    TQueryModalForm(TQueryForm& form, QWidget* parent, const QString& name) : QDialog(parent)
-    {
-        setObjectName(name);
-        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        form.setParent(this);
-        layout->addWidget(&form);
-        form.show();
-        setWindowTitle(form.Caption());
-        resize(680, 440);
-    }
-};
 
 }  // namespace
+
+TQueryModalForm::TQueryModalForm(QWidget* owner, TQueryInfo& given)
+    : QDialog(owner), window_(new TQueryForm(given, this))
+{
+    Hold();
+}
+
+TQueryModalForm::TQueryModalForm(QWidget* owner, TQueryForm& window) : QDialog(owner), window_(&window)
+{
+    window.setParent(this);
+    Hold();
+}
+
+void TQueryModalForm::Hold()
+{
+    setObjectName(QStringLiteral("TQueryModalForm"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window_);
+    window_->StatusBar()->setSizeGripEnabled(false);
+    window_->EditMenu()->menuAction()->setVisible(false);
+    window_->show();
+    setWindowTitle(window_->Caption());
+    setFixedSize(573, 355);
+}
 
 TQueryForm::TQueryForm(TQueryInfo& given, QWidget* parent)
     : QWidget(parent), info_(std::make_unique<TQueryInfo>(given)), given_(&given),
@@ -1061,8 +1072,8 @@ void TQueryLookupForm::HelpBtnClick()
 
 namespace {
 
-// The window of a description with its parameters asked; null when the user cancelled.
-TQueryForm* MakeResultWindow(TQueryInfo& info, bool skipAsk)
+// The description's parameters asked when it has some; false when the user cancelled.
+bool AskResultParams(TQueryInfo& info, bool skipAsk)
 {
     if (!skipAsk && info.Params.CountPlain() > 0) {
         try {
@@ -1070,13 +1081,20 @@ TQueryForm* MakeResultWindow(TQueryInfo& info, bool skipAsk)
             query.SQL = QStringList{info.SQL};
             if (query.Params().Count() > 0) {
                 TfmAskParamsDlg dialog(query, info);
-                if (dialog.exec() != QDialog::Accepted) return nullptr;
+                if (dialog.exec() != QDialog::Accepted) return false;
             }
         } catch (const std::exception& e) {
             ShowAppException(e);
-            return nullptr;
+            return false;
         }
     }
+    return true;
+}
+
+// The window of a description with its parameters asked; null when the user cancelled.
+TQueryForm* MakeResultWindow(TQueryInfo& info, bool skipAsk)
+{
+    if (!AskResultParams(info, skipAsk)) return nullptr;
     auto* form = new TQueryForm(info, MainWindowWidget());
     info.Form = form;
     form->FormCreate();
@@ -1147,18 +1165,19 @@ bool ShowModally(TQueryInfo& info, bool skipAsk)
     info.SQL = StripSqlComments(info.SQL);
     info.Form = nullptr;
     bool shown = false;
-    TQueryForm* form = MakeResultWindow(info, skipAsk);
-    if (form && form->QueryOpen()) {
+    if (AskResultParams(info, skipAsk)) {
+        TQueryModalForm dialog(MainWindowWidget(), info);
+        TQueryForm& form = dialog.Window();
+        info.Form = &form;
+        form.FormCreate();
         info.Form = nullptr;
-        TQueryModalForm dialog(*form, MainWindowWidget(), QStringLiteral("TQueryModalForm"));
-        RestorePlacement(dialog, info.Name);
-        form->FormShow();
-        dialog.exec();
-        SavePlacement(dialog, info.Name);
-        form->FormClose();
-        shown = true;
-    } else {
-        delete form;
+        if (form.QueryOpen()) {
+            dialog.setWindowTitle(form.Caption());
+            form.FormShow();
+            dialog.exec();
+            form.FormClose();
+            shown = true;
+        }
     }
     info.Form = previousForm;
     info.SQL = previousSql;
@@ -1192,11 +1211,9 @@ public:
     }
     void ShowModal() override
     {
-        TQueryModalForm dialog(*form_, MainWindowWidget(), QStringLiteral("TQueryModalForm"));
-        RestorePlacement(dialog, info_->Name);
+        TQueryModalForm dialog(MainWindowWidget(), *form_);
         form_->FormShow();
         dialog.exec();
-        SavePlacement(dialog, info_->Name);
         // The window goes on with the object.
         form_->hide();
         form_->setParent(nullptr);

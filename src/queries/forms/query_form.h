@@ -49,6 +49,7 @@ public:
     TXDBGrid& Grid() { return *grid_; }
     QWidget* ToolPanel() const { return speedPanel_; }
     QMenu* EditMenu() const { return mnEdit_; }
+    QStatusBar* StatusBar() const { return statusBar_; }
     QMenu* GridPopup() const;
     TQueryViewState& View() { return view_; }
     TQueryCom* Com() const { return com_; }
@@ -134,6 +135,23 @@ private:
     QAction* AddItem(QMenu* menu, const char* name, const char16_t* caption, const char* key,
                      void (TQueryForm::*handler)(), bool keyed);
     bool ApplyPending();
+};
+
+// TQueryModalForm: the result window of a description as a modal dialog: a dialog border, 573
+// by 355 pixels, a status bar without size grip, no edit menu, and no placement kept.
+class TQueryModalForm final : public QDialog {
+    Q_OBJECT
+public:
+    // The result window over the description made inside the dialog, as the window is made
+    // (the description copied, a link kept to the given one).
+    TQueryModalForm(QWidget* owner, TQueryInfo& given);
+    // A result window that lives on after the dialog (a procedure's), held while it shows.
+    TQueryModalForm(QWidget* owner, TQueryForm& window);
+    TQueryForm& Window() const { return *window_; }
+
+private:
+    void Hold();
+    TQueryForm* window_;
 };
 
 class TQueryLookupForm final : public TQueryForm {

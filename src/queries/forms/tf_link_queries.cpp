@@ -1,6 +1,8 @@
 #include "queries/forms/tf_link_queries.h"
 
+#include "common/app_exception.h"
 #include "queries/forms/ask_query_params.h"
+#include "queries/forms/sel_query_form.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_param_values.h"
@@ -62,11 +64,17 @@ void InstallTfLinkQueries()
         else LoadQueryWithValues(info, name.trimmed(), params, QueryMan(), macros);
         return std::make_unique<TLibraryLinkQuery>(std::move(info));
     };
-    q.RefBooks = [] {
-        std::vector<std::pair<QString, QString>> list;
-        const TQueryMan& man = QueryMan();
-        for (int i = 0; i < man.Count(); ++i)
-            if (const TQueryInfo* info = man.Item(i); info && info->RefBook) list.emplace_back(man.Key(i), info->Description);
-        return list;
+    q.ChooseRefBook = [](QWidget* owner, const QString& caption, QString& name) {
+        try {
+            TSelQueryForm chooser(owner, QueryMan().StorePath());
+            chooser.KeepRefBooks(caption);
+            chooser.SelectQuery(name);
+            if (chooser.exec() != QDialog::Accepted) return false;
+            name = chooser.QueryName;
+            return true;
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return false;
+        }
     };
 }

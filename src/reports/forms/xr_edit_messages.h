@@ -76,7 +76,6 @@ inline constexpr char16_t TextIsRight[] = u"Все верно";
 inline constexpr char16_t ListCaption[] = u"Мастер отчетов";
 inline constexpr char16_t ListFileCaption[] = u"Шаблоны отчетов  (Файл: %s)";            // 14010
 inline constexpr char16_t ImportCaption[] = u"Импорт шаблона отчета  (Файл: %s)";        // 14011
-inline constexpr char16_t TemplatesCount[] = u"%s шаблон(а,ов)";                          // 15022
 inline constexpr char16_t SelectedCount[] = u"     Выделено: ";
 inline constexpr char16_t DeleteTemplateQuestion[] = u"Удалить шаблон?";
 inline constexpr char16_t ImportDialogTitle[] = u"Выбор файла с шаблонами отчетов";

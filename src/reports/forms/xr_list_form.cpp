@@ -14,6 +14,7 @@
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
 #include "tableforms/tf_man.h"
+#include "tables/tbl_messages.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -198,7 +199,7 @@ void TXRListForm::UpdateButtons()
 
 void TXRListForm::UpdateCounter()
 {
-    QString text = Fill1(TemplatesCount, QString::number(RepList->topLevelItemCount()));
+    QString text = ItemCountText(RepList->topLevelItemCount());
     if (multiple_) text += T(SelectedCount) + QString::number(RepList->selectedItems().size());
     NumItemsLabel->setText(text);
 }

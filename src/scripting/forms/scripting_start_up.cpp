@@ -3,6 +3,8 @@
 #include "scripting/bp_services.h"
 #include "scripting/forms/bp_edit_form.h"
 #include "scripting/forms/bp_list_form.h"
+#include "scripting/forms/choose_bp.h"
+#include "scripting/forms/debug_form.h"
 #include "scripting/forms/inp_period_form.h"
 #include "scripting/forms/sel_bp_form.h"
 
@@ -17,4 +19,8 @@ void InstallScripting()
     // "Мастер бизнес-процедур" lists the procedure store.
     InstallBPList();
     InstallBPEditor();
+    // "Редактировать" of a procedure field opens the procedure editor on it.
+    InstallChooseBP();
+    // Debug in a procedure opens "Отладка процедуры".
+    InstallDebugForm();
 }

@@ -2,39 +2,30 @@
 // The procedure chooser "Бизнес-процедуры": the stored procedures by group, sorted by alias or
 // by description; after OK the chosen procedure and its display name.
 
-#include <QDialog>
+#include "tableforms/forms/sel_group_form.h"
 
 #include <memory>
 #include <vector>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
 class TBPInfo;
 
-class TSelBPForm : public QDialog {
+class TSelBPForm final : public TSelGroupForm {
     Q_OBJECT
 public:
-    explicit TSelBPForm(QWidget* parent = nullptr);
+    explicit TSelBPForm(QWidget* owner = nullptr);
 
     // The chosen procedure's display name (group "." alias, or the alias alone in the main
     // group) and record, after OK.
     QString SelectedName;
     std::shared_ptr<TBPInfo> SelectedInfo;
-    int SortColumn = 0;  // 0 the alias, 1 the description
 
-    QComboBox* cbGroup = nullptr;
-    QTreeWidget* ListBox = nullptr;
-    QLabel* StatusLabel = nullptr;
-    QPushButton* OkBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    void accept() override;
 
-    void FillByGroup(const QString& group);
-    void SortBy(int column);
+protected:
+    QStringList EntryTexts(const void* entry) const override;
+    void ListGroup(const QString& group) override;
 
 private:
-    void OkBtnClick();
     std::vector<std::shared_ptr<TBPInfo>> all_;
 };
 

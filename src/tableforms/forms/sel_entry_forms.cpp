@@ -2,6 +2,7 @@
 
 #include "common/forms/control_utils.h"
 #include "platform/base/utf16_text.h"
+#include "tables/tbl_messages.h"
 #include "tables/forms/header_rows_delegate.h"
 #include "tableforms/forms/sel_entry_messages.h"
 #include "tableforms/tf_man.h"
@@ -94,6 +95,19 @@ TSelEntryForm::TSelEntryForm(QWidget* owner, const QString& caption, bool select
     connect(OkBtn, &QPushButton::clicked, this, &TSelEntryForm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListBox, &QListWidget::itemDoubleClicked, this, &TSelEntryForm::OkBtnClick);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    HeaderControl->setObjectName(QStringLiteral("HeaderControl"));
+    ListBox->setObjectName(QStringLiteral("ListBox"));
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+}
+
+void* TSelEntryForm::CurrentEntry() const
+{
+    const QListWidgetItem* item = ListBox->currentItem();
+    if (!item || !item->isSelected()) return nullptr;
+    return item->data(EntryRole).value<void*>();
 }
 
 void TSelEntryForm::AddEntry(void* entry)
@@ -128,7 +142,7 @@ bool TSelEntryForm::SelectEntry(const void* entry)
 
 void TSelEntryForm::showEvent(QShowEvent* event)
 {
-    StatusLabel->setText(T(TtMsg::TemplateCount).arg(ListBox->count()));
+    StatusLabel->setText(ItemCountText(ListBox->count()));
     if (selectOnShow_ && selected_) SelectEntry(selected_);
     ListBox->setFocus();
     QDialog::showEvent(event);

@@ -25,6 +25,8 @@ public:
     // The two column texts of a row: alias first, then description or title.
     QStringList RowTexts(int row) const;
     void* SelectedEntry() const { return selected_; }
+    // The entry of the selected row, null when no row is selected.
+    void* CurrentEntry() const;
     void SetSelectedEntry(void* entry) { selected_ = entry; }
     // Selects the row of the entry; false when it is not in the list.
     bool SelectEntry(const void* entry);

@@ -97,10 +97,9 @@ void InstallTableForms()
         return std::make_unique<TTblLookupQuery>(TfLinkQueries().Load(name, params, macros));
     };
     TblEditSteps().ChooseQuery = [](QString& name, QWidget* owner) {
-        if (!TfLinkQueries().RefBooks) return false;
-        TSelRefQueryDialog chooser(TfLinkQueries().RefBooks(), name, owner);
-        if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return false;
-        name = chooser.Chosen();
+        QString chosen = name;
+        if (!ChooseRefBookQuery(owner, chosen) || chosen.isEmpty()) return false;
+        name = chosen;
         return true;
     };
     TblEditSteps().EditQuery = [](QString& name, QWidget* owner) {

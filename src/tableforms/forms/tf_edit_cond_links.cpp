@@ -308,16 +308,16 @@ void TTfEditCondLinks::DopLinkTfBtnClick()
     DopLinkTfEdit->setFocus();
     if (DopQFormRBtn->isChecked()) {
         const TTfLinkQueries& library = TfLinkQueries();
-        if (!library.Load || !library.RefBooks) return;
-        TSelRefQueryDialog chooser(library.RefBooks(), LinkNameOf(DopLinkTfEdit), &Form);
-        if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return;
-        std::unique_ptr<TLinkQuery> loaded = library.Load(chooser.Chosen(), QString(), QString());
+        if (!library.Load || !library.ChooseRefBook) return;
+        QString name = LinkNameOf(DopLinkTfEdit);
+        if (!ChooseRefBookQuery(&Form, name) || name.isEmpty()) return;
+        std::unique_ptr<TLinkQuery> loaded = library.Load(name, QString(), QString());
         if (!LinkQueryHasAlias(loaded)) {
             InfoBox(ApplicationTitle(), Text(kQueryNotFound));
             return;
         }
         query_ = std::move(loaded);
-        ShowCondLink(chooser.Chosen(), QString());
+        ShowCondLink(name, QString());
         Change();
         return;
     }

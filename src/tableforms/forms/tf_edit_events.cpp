@@ -169,6 +169,8 @@ void TTfEditEvents::BPNameChoose()
     QString alias, title;
     if (!services.SelectBP(&Form, alias, title)) return;
     edEventBPName->setText(DisplayTextOf(alias, title));
+    // The chooser took the focus away before the name came: the event keeps it now.
+    StoreEvent();
     Form.SetModified();
 }
 
@@ -182,6 +184,7 @@ void TTfEditEvents::BPListClick()
     if (alias != old) Form.SetModified();
     TTfTrackingOff off(Form);
     edEventBPName->setText(DisplayTextOf(alias, title));
+    StoreEvent();
 }
 
 void TTfEditEvents::SetReadOnly()

@@ -15,6 +15,7 @@
 #include "tableforms/tf_messages.h"
 #include "tableforms/tf_utils.h"
 #include "tableforms/tt_messages.h"
+#include "tables/tbl_messages.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/tbl_edit_captions.h"
 #include "tables/tbl_man.h"
@@ -97,43 +98,10 @@ QString LinkQueryFieldText(const TLinkQuery& query, const QString& field)
 
 // ---- the query chooser ----
 
-TSelRefQueryDialog::TSelRefQueryDialog(const std::vector<std::pair<QString, QString>>& queries, const QString& current,
-                                       QWidget* owner)
-    : QDialog(owner)
+bool ChooseRefBookQuery(QWidget* owner, QString& name)
 {
-    setObjectName(QStringLiteral("SelQueryForm"));
-    setWindowTitle(Text(kQueryChooserCaption));
-    auto* v = new QVBoxLayout(this);
-    ListBox = Named(new QListWidget(this), "ListBox");
-    ListBox->setMinimumSize(420, 260);
-    v->addWidget(ListBox);
-    StatusLabel = Named(new QLabel(this), "StatusLabel");
-    v->addWidget(StatusLabel);
-    auto* buttons = new QDialogButtonBox(this);
-    OkBtn = Named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "OkBtn");
-    CancelBtn = Named(buttons->addButton(QStringLiteral("Отменить"), QDialogButtonBox::RejectRole), "CancelBtn");
-    v->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { if (OkBtn->isEnabled()) accept(); });
-    for (const auto& [alias, description] : queries) {
-        auto* item = new QListWidgetItem(description.trimmed().isEmpty() ? alias : DisplayTextOf(alias, description), ListBox);
-        item->setData(Qt::UserRole, alias);
-    }
-    StatusLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(ListBox->count()));
-    OkBtn->setEnabled(ListBox->count() > 0);
-    if (ListBox->count() > 0) {
-        int row = 0;
-        for (int i = 0; i < ListBox->count(); ++i)
-            if (ListBox->item(i)->data(Qt::UserRole).toString().compare(current, Qt::CaseInsensitive) == 0) row = i;
-        ListBox->setCurrentRow(row);
-    }
-}
-
-QString TSelRefQueryDialog::Chosen() const
-{
-    const QListWidgetItem* item = ListBox->currentItem();
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    const TTfLinkQueries& library = TfLinkQueries();
+    return library.ChooseRefBook && library.ChooseRefBook(owner, Text(kQueryChooserCaption), name);
 }
 
 // ---- the sub-page ----
@@ -840,11 +808,10 @@ void TTfEditLinks::ChooseQueryForm(QLineEdit* edit)
     TTfColumn* c = Columns.Current();
     if (!c) return;
     const TTfLinkQueries& library = TfLinkQueries();
-    if (!library.Load || !library.RefBooks) return;
+    if (!library.Load || !library.ChooseRefBook) return;
     RunLinkHandler([&] {
-        TSelRefQueryDialog chooser(library.RefBooks(), NameOf(edit), &Form);
-        if (chooser.exec() != QDialog::Accepted || chooser.Chosen().isEmpty()) return;
-        const QString name = chooser.Chosen();
+        QString name = NameOf(edit);
+        if (!ChooseRefBookQuery(&Form, name) || name.isEmpty()) return;
         std::unique_ptr<TLinkQuery> loaded = library.Load(name, QString(), QString());
         if (!LinkQueryHasAlias(loaded)) {
             InfoBox(ApplicationTitle(), Text(kQueryNotFound));

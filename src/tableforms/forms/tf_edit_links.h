@@ -47,20 +47,9 @@ bool EditLinkQuery(QWidget* owner, QString& name);
 // The "···" button of a chooser.
 QToolButton* LinkChooserButton(QWidget* parent, const char* name);
 
-// "Запросные формы - справочники": the queries of the store marked for use as a reference
-// book, with their count in the status line; OK stays disabled while none is listed.
-class TSelRefQueryDialog : public QDialog {
-    Q_OBJECT
-public:
-    // The queries as alias and description.
-    TSelRefQueryDialog(const std::vector<std::pair<QString, QString>>& queries, const QString& current, QWidget* owner);
-    // The chosen query's alias (empty when none).
-    QString Chosen() const;
-
-    QListWidget* ListBox = nullptr;
-    QLabel* StatusLabel = nullptr;
-    QPushButton *OkBtn = nullptr, *CancelBtn = nullptr;
-};
+// "Запросные формы - справочники": the library's chooser of the queries marked for use as a
+// reference book, opened on the named one; true on OK with the chosen query's name.
+bool ChooseRefBookQuery(QWidget* owner, QString& name);
 
 class TTfEditLinks : public QObject {
     Q_OBJECT

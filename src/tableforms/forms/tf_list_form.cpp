@@ -16,6 +16,7 @@
 #include "tableforms/tf_man_messages.h"
 #include "tableforms/tt_man.h"
 #include "tableforms/tt_messages.h"
+#include "tables/tbl_messages.h"
 #include "tables/tbl_man.h"
 
 #include <QDir>
@@ -322,7 +323,7 @@ void TTfListForm::RefreshCurrentRow()
 
 void TTfListForm::RefreshCount()
 {
-    ShowCount(TtMsg::Text(TtMsg::TemplateCount).arg(TfList->count()));
+    ShowCount(ItemCountText(TfList->count()));
 }
 
 void TTfListForm::EnableCommands(bool enable)

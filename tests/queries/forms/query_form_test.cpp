@@ -19,11 +19,13 @@
 #include "query_view_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 
 class QueryFormTest : public QueryViewTest, public ::testing::WithParamInterface<TestDriver> {
@@ -337,6 +339,13 @@ TEST_P(QueryFormTest, TheLookUpWindowsEditButtonShowsTheQueryOrIsDisabled)
         EXPECT_TRUE(edit->isEnabled());
         WhenModal(QStringLiteral("TQueryModalForm"), [&](QDialog& m) {
             tested = true;
+            // The modal form of the result window: fixed at 573 by 355, no size grip.
+            EXPECT_EQ(m.size(), QSize(573, 355));
+            EXPECT_EQ(m.minimumSize(), m.maximumSize());
+            ASSERT_TRUE(m.findChild<QStatusBar*>());
+            EXPECT_FALSE(m.findChild<QStatusBar*>()->isSizeGripEnabled());
+            EXPECT_FALSE(m.windowTitle().isEmpty());
+            m.grab().save(QDir::temp().filePath(QStringLiteral("query_modal_form.png")));
             m.reject();
         });
         Click(d, "EditBtn");

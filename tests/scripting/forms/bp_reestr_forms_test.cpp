@@ -11,6 +11,8 @@
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/tf_grid.h"
 #include "platform/db/field.h"
+#include "scripting/bp_debug.h"
+#include "scripting/forms/debug_form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +21,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -163,6 +169,48 @@ TEST_P(ReestrWindows, AFilteredRegistersModalWindowShowsOnlyTheFilteredDocuments
     EXPECT_FALSE(numbers.isEmpty());
     EXPECT_FALSE(numbers.contains(QStringLiteral("1"))) << numbers.join(u' ').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Debug in a procedure holding a register: "Отладка процедуры" lists the register's variable
+// with its properties below it and shows it as a "Reestr" without a value, unchangeable; an
+// integer variable beside it is changed with Enter and the run goes on with the new value.
+TEST_P(ReestrWindows, DebugShowsTheRegisterWithItsPropertiesAndChangesAnInteger)
+{
+    InstallDebugForm();
+    QStringList properties;
+    WhenModal([&](QWidget& modal) {
+        auto* debug = qobject_cast<TDebugForm*>(&modal);
+        if (!debug) {
+            modal.close();
+            return;
+        }
+        QTreeWidgetItem *r = nullptr, *x = nullptr;
+        for (int i = 0; i < debug->TreeView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* node = debug->TreeView->topLevelItem(i);
+            if (node->text(0) == u"r") r = node;
+            if (node->text(0) == u"x") x = node;
+        }
+        if (r && x) {
+            for (int i = 0; i < r->childCount(); ++i) properties << r->child(i)->text(0);
+            debug->TreeView->setCurrentItem(r);
+            EXPECT_EQ(debug->laType->text(), QStringLiteral("Reestr"));
+            EXPECT_EQ(debug->laValue->text(), QString());
+            EXPECT_FALSE(debug->GroupBoxModify->isEnabled());
+            r->setExpanded(true);
+            Save(QStringLiteral("debug_reestr.png"), *debug);
+            debug->TreeView->setCurrentItem(x);
+            EXPECT_EQ(debug->laType->text(), QStringLiteral("Целое"));
+            debug->Edit->setFocus();
+            debug->Edit->selectAll();
+            QTest::keyClicks(debug->Edit, QStringLiteral("7"));
+            QTest::keyClick(debug->Edit, Qt::Key_Return);
+        }
+        debug->close();
+    });
+    EXPECT_EQ(Outcome(u"x = 5\nr = Reestr(31)\nDebug\nReturn x"_qs), QStringLiteral("7"));
+    SetDebugWindow({});
+    for (const char* name : {"TForm", "Table", "Type", "DocName", "DocsName", "Filter", "State"})
+        EXPECT_TRUE(properties.contains(QLatin1String(name))) << name << " of " << properties.join(u' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ReestrWindows, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

@@ -455,7 +455,7 @@ TEST_P(TfLinksWindow, AQueryFormLinkKeepsItsParameterValues)
     MakeQueries(true);
     ChooseNext(QStringLiteral("OSTATKI"));
     QTest::mouseClick(l.LinkTfBtn, Qt::LeftButton);
-    EXPECT_EQ(chooserLines, QStringList{QStringLiteral("OSTATKI - [Остатки]")});
+    EXPECT_EQ(chooserLines, QStringList{QStringLiteral("OSTATKI")}) << "the plain query left out";
     EXPECT_EQ(chooserStatus, QStringLiteral("1 шаблон(а,ов)"));
     EXPECT_EQ(l.LinkTfEdit->text(), QStringLiteral("OSTATKI - [Остатки]"));
     EXPECT_EQ(l.QFormParamsCountLabel->text(), QStringLiteral("Кол-во параметров в запросе            -  2"));
