@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/string_list.h"
 #include "tables/forms/header_rows_delegate.h"
+#include "tables/tbl_messages.h"
 #include "tableforms/forms/tt_edit_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/forms/tt_form_messages.h"
@@ -200,7 +201,7 @@ QListWidgetItem* TTTypeListForm::AddEntry(TTTypeItem* item)
 
 void TTTypeListForm::ShowCount()
 {
-    QString text = TtMsg::Text(TtMsg::TemplateCount).arg(TTypeList->count());
+    QString text = ItemCountText(TTypeList->count());
     if (TTypeList->selectionMode() == QAbstractItemView::ExtendedSelection)
         text += Text(TtFormMsg::Selected) + QString::number(TTypeList->selectedItems().size());
     NumItemsLabel->setText(text);
@@ -281,7 +282,7 @@ void TTTypeListForm::NewEntry(bool fromCurrent)
     TTypeList->setCurrentItem(entry, QItemSelectionModel::ClearAndSelect);
     // A copy starts from the stored type of the current entry's name; it stays new.
     if (!from.isEmpty()) item->Info.Name = from;
-    NumItemsLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(TTypeList->count()));
+    NumItemsLabel->setText(ItemCountText(TTypeList->count()));
     SetButtons(true);
     EditCurrent();
 }
@@ -308,7 +309,7 @@ void TTTypeListForm::DelBtnClick(bool ask)
         return;
     }
     delete TTypeList->takeItem(row);
-    NumItemsLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(TTypeList->count()));
+    NumItemsLabel->setText(ItemCountText(TTypeList->count()));
     if (TTypeList->count() == 0) {
         SetButtons(false);
         return;
@@ -439,7 +440,7 @@ void TTTypeListForm::ImportBtnClick()
             QListWidgetItem* entry = AddEntry(item);
             TTypeList->setCurrentItem(entry, QItemSelectionModel::ClearAndSelect);
             SetButtons(true);
-            NumItemsLabel->setText(TtMsg::Text(TtMsg::TemplateCount).arg(TTypeList->count()));
+            NumItemsLabel->setText(ItemCountText(TTypeList->count()));
             if (taken) {
                 InfoBox(Text(TtFormMsg::Message), TtMsg::Text(TtMsg::NameTaken).arg(name));
                 Manager.EditType(this, item, false, &info);
