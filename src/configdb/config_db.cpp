@@ -246,6 +246,21 @@ TSeam<ConfigDBServices> g_services(g_defaultServices);
 }  // namespace
 
 ConfigDBServices& GetConfigDBServices() { return g_services.Get(); }
+
+TConfigDBWindows& ConfigDBWindows()
+{
+    static TConfigDBWindows windows;
+    return windows;
+}
+
+void ConfigDBServices::ShowMassOperations()
+{
+    if (ConfigDBWindows().MassOperations) {
+        ConfigDBWindows().MassOperations();
+        return;
+    }
+    GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), Msg(CfgDBText::MassOperationsLater), mbOK, mrOk);
+}
 ConfigDBServices* SetConfigDBServices(ConfigDBServices* services) { return g_services.Set(services); }
 
 namespace {
