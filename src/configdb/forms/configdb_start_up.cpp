@@ -4,6 +4,8 @@
 #include "configdb/config_dialog_params.h"
 #include "configdb/forms/alias_forms.h"
 #include "configdb/forms/cfg_db_tun.h"
+#include "configdb/forms/config_fix.h"
+#include "configdb/forms/sel_desc_users.h"
 #include "configdb/logon.h"
 #include "tables/forms/tbl_list_form.h"
 
@@ -18,4 +20,6 @@ void InstallConfigDb()
         aliases.exec();
     };
     InstallParamEditor();
+    InstallConfigFix();
+    SetConfigChangeSpreader(&ChooseSpreadTargets);
 }
