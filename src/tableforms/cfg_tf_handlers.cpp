@@ -202,6 +202,7 @@ void CfgTfInit(TTfCom& com)
                                          [&sender] { Guarded([&] { SetValueFromRow(sender); }); });
     };
     com.OnFormClose = [](TTfCom& sender) { AliasNoticeShown().remove(&sender); };
+    com.OnDestroy = [](TTfCom& sender) { AliasNoticeShown().remove(&sender); };
 }
 
 void CfgTfCallLookup(TTfCom& com, TField& field)

@@ -270,10 +270,13 @@ void TFCfgDBtun::FillGrid(int tab)
         const TDescPar* info = params[size_t(row)].Info.get();
         const QString texts[] = {info ? info->Caption : params[size_t(row)].Code, info ? info->Display : QString()};
         for (int column : {kNameColumn, kValueColumn}) {
-            if (QTableWidgetItem* item = SG1->item(row, column))
+            QTableWidgetItem* item = SG1->item(row, column);
+            if (item)
                 item->setText(texts[column]);
             else
-                SG1->setItem(row, column, Cell(texts[column], column == kValueColumn));
+                SG1->setItem(row, column, item = Cell(texts[column], column == kValueColumn));
+            // A text wider than its column is read whole in the tip.
+            item->setToolTip(texts[column]);
         }
     }
     filling_ = false;

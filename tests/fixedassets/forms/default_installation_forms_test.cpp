@@ -52,6 +52,7 @@
 #include "configdb/config_db.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "configdb/forms/cfg_db_tun.h"
 #include "configdb/forms/config_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
@@ -7877,6 +7878,67 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizPrint*>().isEmpty());
+}
+
+// "Конфигурация" of the menu "Настройка" opens the parameter editor on the definitions' first
+// group; the administrator types the enterprise's name into its row and writes it: the value
+// is stored for everybody, and the grid shows it.
+TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Конфигурация"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(group.remove(u'&').startsWith(QStringLiteral("Настройка"))) << group.toStdString();
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TFCfgDBtun*>(w);
+        if (!editor) {
+            ADD_FAILURE() << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Настройка параметров конфигурационной базы."));
+        EXPECT_EQ(editor->TC1->count(), 4);
+        EXPECT_EQ(editor->TC1->tabText(0), QStringLiteral("Начальная установка"));
+        EXPECT_TRUE(editor->PageControl1->isTabVisible(0));
+        int row = -1;
+        for (int r = 0; r < editor->SG1->rowCount(); ++r)
+            if (editor->SG1->item(r, 0)->text() == u"Наименование предприятия") row = r;
+        EXPECT_GE(row, 0);
+        QApplication::setActiveWindow(editor);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor, kLoadedWait));
+        editor->SG1->setFocus();
+        editor->SG1->setCurrentCell(std::max(row, 0), 1);
+        QTest::keyClick(editor->SG1, Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(line, nullptr);
+        if (row >= 0 && line) {
+            line->selectAll();
+            for (const QChar c : QStringLiteral("ООО Ромашка"))
+                QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::mouseClick(editor->SpeedButton2, Qt::LeftButton);
+            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("ООО Ромашка"));
+        }
+        editor->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cfg_db_tun_default.png")));
+        // Closed whatever happened above, so that the test goes on.
+        QTest::mouseClick(editor->SpeedButton1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ООО Ромашка"));
 }
 
 }  // namespace
