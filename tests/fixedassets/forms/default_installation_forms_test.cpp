@@ -623,7 +623,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
     ASSERT_GE(aliases.size(), 25);
     form->show();
-    // The journals ask for their view as they open, the only question of an opening.
+    // The journals ask for their view as they open, and the parameter tables warn: the only
+    // questions of an opening.
     int journalViews = 0;
     const auto unasked = [&] {
         QStringList texts = prompts.Texts();
@@ -637,6 +638,11 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         request.RightsApplied = true;
         if (alias == u"G_X" || alias == u"G_X_V") {
             prompts.AnswerChoice(0);
+            ++journalViews;
+        }
+        // The parameter tables but the descriptions warn as they open; No opens them.
+        if (alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"CFGDB_DSC") {
+            prompts.Answer(mrNo, QStringLiteral("Не рекомендуется работать с таблицей ") + alias);
             ++journalViews;
         }
         EXPECT_TRUE(OpenTableForm(request));
@@ -3022,7 +3028,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Менеджер типов таблиц"), "the table types manager"},
-        {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
@@ -6718,6 +6723,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/forms/tf_wnd_form.h", "TTfWndServices", [] { return seams::StepsSet<5>(TfWndServices()); }},
         {"src/configdb/logon.h", "TLogonCallbacks", [] { return seams::StepsSet<8>(LogonCallbacks()); }},
         {"src/configdb/store_paths.h", "TStorePathHooks", [] { return seams::StepsSet<6>(StorePathHooks()); }},
+        {"src/configdb/config_db_services.h", "TConfigDBWindows", [] { return seams::StepsSet<4>(ConfigDBWindows()); }},
         {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<4>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
@@ -6814,8 +6820,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
-         "optional: the repair of a damaged parameter database; without it the error is shown"},
+        {QStringLiteral("TConfigDBWindows.MassOperations"),
+         "the mass table operations window: later work; until then \"Команда пока недоступна\""},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TStorePathHooks.EditConfigurations"), "the configuration administrator: later work"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
@@ -7881,8 +7887,8 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
 }
 
 // "Конфигурация" of the menu "Настройка" opens the parameter editor on the definitions' first
-// group; the administrator types the enterprise's name into its row and writes it: the value
-// is stored for everybody, and the grid shows it.
+// group; the administrator types the balance form's number into its row on the page of the
+// accounting policy and writes it: the value is stored for everybody, and the grid shows it.
 TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
 {
     LogOn();
@@ -7905,9 +7911,12 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
         EXPECT_EQ(editor->TC1->count(), 4);
         EXPECT_EQ(editor->TC1->tabText(0), QStringLiteral("Начальная установка"));
         EXPECT_TRUE(editor->PageControl1->isTabVisible(0));
+        // The balance form's number, on the page of the accounting policy.
+        QTest::mouseClick(editor->TC1, Qt::LeftButton, {}, editor->TC1->tabRect(2).center());
+        EXPECT_EQ(editor->TC1->currentIndex(), 2);
         int row = -1;
         for (int r = 0; r < editor->SG1->rowCount(); ++r)
-            if (editor->SG1->item(r, 0)->text() == u"Наименование предприятия") row = r;
+            if (editor->SG1->item(r, 0)->text() == u"Действующая форма баланса: учетный номер") row = r;
         EXPECT_GE(row, 0);
         QApplication::setActiveWindow(editor);
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor, kLoadedWait));
@@ -7918,12 +7927,12 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
         EXPECT_NE(line, nullptr);
         if (row >= 0 && line) {
             line->selectAll();
-            for (const QChar c : QStringLiteral("ООО Ромашка"))
+            for (const QChar c : QStringLiteral("0710099"))
                 QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
             QTest::keyClick(line, Qt::Key_Return);
             QApplication::processEvents();
             QTest::mouseClick(editor->SpeedButton2, Qt::LeftButton);
-            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("ООО Ромашка"));
+            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("0710099"));
         }
         editor->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cfg_db_tun_default.png")));
         // Closed whatever happened above, so that the test goes on.
@@ -7935,10 +7944,10 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
     TQuery q;
     q.DatabaseName = QStringLiteral("TRAMIN");
-    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'");
+    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_form'");
     q.Open();
     ASSERT_FALSE(q.Eof());
-    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ООО Ромашка"));
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("0710099"));
 }
 
 }  // namespace
