@@ -52,6 +52,7 @@
 #include "configdb/config_db.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "configdb/forms/cfg_db_tun.h"
 #include "configdb/forms/config_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
@@ -622,7 +623,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
     ASSERT_GE(aliases.size(), 25);
     form->show();
-    // The journals ask for their view as they open, the only question of an opening.
+    // The journals ask for their view as they open, and the parameter tables warn: the only
+    // questions of an opening.
     int journalViews = 0;
     const auto unasked = [&] {
         QStringList texts = prompts.Texts();
@@ -636,6 +638,11 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         request.RightsApplied = true;
         if (alias == u"G_X" || alias == u"G_X_V") {
             prompts.AnswerChoice(0);
+            ++journalViews;
+        }
+        // The parameter tables but the descriptions warn as they open; No opens them.
+        if (alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"CFGDB_DSC") {
+            prompts.Answer(mrNo, QStringLiteral("Не рекомендуется работать с таблицей ") + alias);
             ++journalViews;
         }
         EXPECT_TRUE(OpenTableForm(request));
@@ -3020,7 +3027,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
-        {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
@@ -6791,6 +6797,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/forms/tf_wnd_form.h", "TTfWndServices", [] { return seams::StepsSet<5>(TfWndServices()); }},
         {"src/configdb/logon.h", "TLogonCallbacks", [] { return seams::StepsSet<8>(LogonCallbacks()); }},
         {"src/configdb/store_paths.h", "TStorePathHooks", [] { return seams::StepsSet<6>(StorePathHooks()); }},
+        {"src/configdb/config_db_services.h", "TConfigDBWindows", [] { return seams::StepsSet<4>(ConfigDBWindows()); }},
         {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<9>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
@@ -6888,8 +6895,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
-         "optional: the repair of a damaged parameter database; without it the error is shown"},
+        {QStringLiteral("TConfigDBWindows.MassOperations"),
+         "the mass table operations window: later work; until then \"Команда пока недоступна\""},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
@@ -7946,6 +7953,70 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizPrint*>().isEmpty());
+}
+
+// "Конфигурация" of the menu "Настройка" opens the parameter editor on the definitions' first
+// group; the administrator types the balance form's number into its row on the page of the
+// accounting policy and writes it: the value is stored for everybody, and the grid shows it.
+TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Конфигурация"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(group.remove(u'&').startsWith(QStringLiteral("Настройка"))) << group.toStdString();
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TFCfgDBtun*>(w);
+        if (!editor) {
+            ADD_FAILURE() << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Настройка параметров конфигурационной базы."));
+        EXPECT_EQ(editor->TC1->count(), 4);
+        EXPECT_EQ(editor->TC1->tabText(0), QStringLiteral("Начальная установка"));
+        EXPECT_TRUE(editor->PageControl1->isTabVisible(0));
+        // The balance form's number, on the page of the accounting policy.
+        QTest::mouseClick(editor->TC1, Qt::LeftButton, {}, editor->TC1->tabRect(2).center());
+        EXPECT_EQ(editor->TC1->currentIndex(), 2);
+        int row = -1;
+        for (int r = 0; r < editor->SG1->rowCount(); ++r)
+            if (editor->SG1->item(r, 0)->text() == u"Действующая форма баланса: учетный номер") row = r;
+        EXPECT_GE(row, 0);
+        QApplication::setActiveWindow(editor);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor, kLoadedWait));
+        editor->SG1->setFocus();
+        editor->SG1->setCurrentCell(std::max(row, 0), 1);
+        QTest::keyClick(editor->SG1, Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(line, nullptr);
+        if (row >= 0 && line) {
+            line->selectAll();
+            for (const QChar c : QStringLiteral("0710099"))
+                QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::mouseClick(editor->SpeedButton2, Qt::LeftButton);
+            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("0710099"));
+        }
+        editor->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cfg_db_tun_default.png")));
+        // Closed whatever happened above, so that the test goes on.
+        QTest::mouseClick(editor->SpeedButton1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_form'");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("0710099"));
 }
 
 }  // namespace
