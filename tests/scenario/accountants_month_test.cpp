@@ -13474,13 +13474,17 @@ MONTH_STEP(TheAdministratorAddsAFunctionInTheTranslatorTable)
 MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
 {
     QApplication::setActiveWindow(s.form.get());
-    const auto drop = [](QTreeWidget* tree, QTreeWidgetItem* node, const char* type, qint32 id) {
-        QMimeData data;
-        data.setData(QLatin1String(type), QByteArray::number(id));
+    // What the dragged view itself puts into the drag, entering, moving over and dropped on the node.
+    const auto drop = [](QAbstractItemView* from, const QModelIndexList& dragged, QTreeWidget* tree, QTreeWidgetItem* node) {
+        const std::unique_ptr<QMimeData> data(from->model()->mimeData(dragged));
+        ASSERT_TRUE(data);
         const QPoint at = tree->visualItemRect(node).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &dropped);
     };
     qint32 cfg = 0;
@@ -13523,7 +13527,7 @@ MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
                 EXPECT_GE(copy.OpenPart(0, QStringLiteral("OC_NOM"), false), 1);
                 copy.Close();
             }
-            drop(f->tvConfiguration, f->CurrentConfiguration(), kMetadataMime, meta);
+            drop(f->grMetadata, f->grMetadata->selectionModel()->selectedIndexes(), f->tvConfiguration, f->CurrentConfiguration());
             EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA WHERE ID = %1 AND METADATA_ID = %2").arg(cfg).arg(meta))
                           .trimmed(),
                       QStringLiteral("UNKNOWN.DAT"));
@@ -13546,7 +13550,8 @@ MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
             QTest::keyClick(f->tvUsers->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
             QCoreApplication::processEvents();
             EXPECT_EQ(computer->text(0), S("ЛЮБОЙ"));
-            drop(f->tvUsers, computer, kConfigurationMime, cfg);
+            drop(f->tvConfiguration, {f->tvConfiguration->model()->index(f->tvConfiguration->indexOfTopLevelItem(f->CurrentConfiguration()), 0)},
+                 f->tvUsers, computer);
             auto* assigned = computer->childCount() ? dynamic_cast<TUConfigurationNode*>(computer->child(0)) : nullptr;
             ASSERT_NE(assigned, nullptr);
             EXPECT_EQ(Scalar(QStringLiteral("SELECT ID FROM CFG_APPLICATION WHERE USER_NAME = 'BUH' AND CFG_ID = %1").arg(cfg)).toInt(),
