@@ -524,6 +524,11 @@ TEditFml::TEditFml(QWidget* parent)
     for (QLineEdit* edit : geCondJFPT) connect(edit, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
     for (QLineEdit* edit : geIdxVal) connect(edit, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
     connect(gcbIndex, &QComboBox::activated, this, [this] { IndexChosen(); });
+    // While the list is dropped the description follows the entry under the cursor; closed,
+    // it shows the chosen index's again.
+    connect(gcbIndex, &QComboBox::highlighted, this,
+            [this](int i) { lIndex->setText(i > 0 ? gcbIndex->itemData(i, kDescrRole).toString() : QString()); });
+    gcbIndex->view()->parentWidget()->installEventFilter(this);
     for (int i = 0; i < 5; ++i) {
         connect(gcbArgType[i], &QComboBox::activated, this, [this, i] { ArgTypeChosen(i); });
         connect(geArgDef[i], &QLineEdit::textEdited, this, [this] { MarkChanged(); });
@@ -567,6 +572,10 @@ TEditFml::~TEditFml() = default;
 
 bool TEditFml::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && watched == gcbIndex->view()->parentWidget()) {
+        ShowChosenIndex();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7 &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         CallBuilder(static_cast<QWidget*>(watched));
@@ -849,7 +858,7 @@ void TEditFml::FillIndexes(const QString& wanted)
     PageControl1->setTabEnabled(2, usable);
     gcbIndex->setEnabled(usable);
     if (usable && gcbIndex->currentIndex() < 0 && gcbIndex->count() > 0) gcbIndex->setCurrentIndex(0);
-    lIndex->setText(gcbIndex->currentIndex() > 0 ? EntryDescr(gcbIndex) : QString());
+    ShowChosenIndex();
     for (int i = 0; i < 6; ++i) {
         const bool typed = idxTypes_[size_t(i)] != vtOther;
         if (!typed) {
@@ -861,6 +870,11 @@ void TEditFml::FillIndexes(const QString& wanted)
         }
         geIdxVal[i]->setEnabled(typed);
     }
+}
+
+void TEditFml::ShowChosenIndex()
+{
+    lIndex->setText(gcbIndex->currentIndex() > 0 ? EntryDescr(gcbIndex) : QString());
 }
 
 void TEditFml::IndexChosen()

@@ -126,6 +126,7 @@ private:
     void UpdateDependents();
     void FillIndexes(const QString& wanted);
     void IndexChosen();
+    void ShowChosenIndex();
     bool QueryMode() const;
     // The alias of the chosen collect table; empty for the first entry.
     QString TableAlias() const;

@@ -328,6 +328,36 @@ TEST_P(EditFmlSources, CollectTableWithItsConditions)
     EXPECT_FALSE(again.gbSave->isEnabled());
 }
 
+// The index's description beside the list: while the list is dropped it follows the entry
+// under the cursor; closed without a choice it shows the chosen index's again.
+TEST_P(EditFmlSources, IndexDescriptionFollowsTheHighlightedEntry)
+{
+    TTblInfo items;
+    GetTblMan()->ReadTblInfo(Q("ITEMS"), items);
+    items.Indexes.FindByName(Q("ITEMS_PK"))->Caption = Q("По коду");
+    items.Indexes.FindByName(Q("ITEMS_NAIM"))->Caption = Q("По наименованию");
+    GetTblMan()->SaveTblInfo(items, false);
+
+    TEditFml editor;
+    ASSERT_TRUE(editor.LoadRow(table));
+    editor.show();
+    ASSERT_TRUE(Choose(editor.gcbTable, Q("ITEMS")));
+    ASSERT_TRUE(Choose(editor.gcbIndex, Q("ITEMS_NAIM")));
+    EXPECT_EQ(editor.lIndex->text(), Q("По наименованию"));
+    editor.PageControl1->setCurrentIndex(2);
+    editor.gcbIndex->showPopup();
+    QAbstractItemView* view = editor.gcbIndex->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(editor.lIndex->text(), Q("По коду"));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(editor.lIndex->text(), QString());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(editor.gcbIndex->currentText(), Q("ITEMS_NAIM"));
+    EXPECT_EQ(editor.lIndex->text(), Q("По наименованию"));
+}
+
 // The index page: open for a real table without SQL conditions; its slots take the types and
 // captions of the index's fields; an index the table lacks is named.
 TEST_P(EditFmlSources, IndexOfTheCollectTable)
