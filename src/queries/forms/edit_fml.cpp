@@ -18,6 +18,7 @@
 #include "queries/forms/edit_fml_messages.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "tableforms/forms/tf_tree_view.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QTreeWidgetItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -1006,17 +1008,51 @@ void TEditFml::CreateGroup()
         gcbGroup->setFocus();
         return;
     }
-    TXTable groups;
+    // In a tree window the new group hangs under the tree's root, or under the selected group
+    // when that lies below the first level of groups (for a node of the top level, the node
+    // after it is looked at).
+    const bool inTree = GroupTree && GroupData;
+    QString parentCode;
+    if (inTree) {
+        parentCode = GroupTree->TopGroupText;
+        QTreeWidgetItem* node = GroupTree->currentItem();
+        if (node && !node->parent()) node = GroupTree->NodeAt(GroupTree->AbsoluteIndex(node) + 1);
+        int depth = 0;
+        for (QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent()) ++depth;
+        if (depth >= 2)
+            if (const TCodes* entry = GroupTree->NodeEntry(node)) parentCode = entry->Code;
+    }
+    TXTable own;
+    TXTable& groups = inTree ? *GroupData : own;
     try {
-        groups.SetTblAlias(QStringLiteral("TABGROUP"));
-        groups.Open();
+        if (!inTree) {
+            own.SetTblAlias(QStringLiteral("TABGROUP"));
+            own.Open();
+        }
         if (!groups.Locate(groups.FieldByAlias(QStringLiteral("GRP")).FieldName(), Variant(name), {})) {
             groups.Append();
             groups.FieldByAlias(QStringLiteral("GRP")).SetValue(name);
             groups.FieldByAlias(QStringLiteral("DESCR")).SetValue(name);
+            if (!parentCode.isEmpty()) groups.FieldByAlias(QStringLiteral("SUBCOD")).SetValue(parentCode);
             groups.Post();
+            // The node goes where the stored parent puts it, so that the tree shows what its
+            // next reading shows.
+            if (inTree) {
+                QTreeWidgetItem* under = GroupTree->FindNode(parentCode);
+                if (!under) under = GroupTree->currentItem();
+                if (under) {
+                    auto added = std::make_unique<TCodes>();
+                    added->Code = name;
+                    added->GroupCode = parentCode;
+                    added->Node = new QTreeWidgetItem(QStringList{name});
+                    added->Node->setFlags(under->flags());
+                    under->addChild(added->Node);
+                    GroupTree->AddEntry(std::move(added));
+                    under->setExpanded(true);
+                }
+            }
         }
-        groups.Close();
+        if (!inTree) own.Close();
     } catch (const std::exception& e) {
         if (groups.State() == dsInsert) groups.Cancel();
         ShowError(QString::fromUtf8(e.what()));
