@@ -4267,6 +4267,81 @@ TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnc
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// A translator table's form with a tree of the groups of TABGROUP: "Создать группу..." in the
+// editor opened by F9 writes the group under the selected one and shows it in the window's tree.
+TEST_F(DefaultInstallation, AGroupMadeInTheEditorOfATreeFormAppearsInItsTree)
+{
+    LogOn();
+    form->show();
+    const auto exec = [](const QString& sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    };
+    exec(QStringLiteral("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('Налоги', 'Налоги', '0')"));
+    exec(QStringLiteral("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('НДС', 'НДС', 'Налоги')"));
+    exec(QStringLiteral("INSERT INTO TABTRAN (ID, LATNAME, RETTYPE, FORMULA, GRP) "
+                        "VALUES (900001, 'tree_f', 'N', '1', 'НДС')"));
+    TTfInfo info;
+    GetTfMan()->LoadInfo(QStringLiteral("TABTRAN"), info, true, false);
+    info.TreeMode = 2;
+    info.GroupTable = QStringLiteral("TABGROUP");
+    info.CodeField = QStringLiteral("GRP");
+    info.GroupField = QStringLiteral("SUBCOD");
+    info.GroupNameField = QStringLiteral("DESCR");
+    info.GroupTableCodeField = QStringLiteral("GRP");
+    GetTfMan()->SaveInfo(info, true);
+
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Таблица транслятора"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TTfTreeForm* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TABTRAN"));
+        window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+        return window != nullptr;
+    }));
+    ASSERT_TRUE(window->HasTree());
+    TDBTreeView& tree = window->Tree();
+    const auto nodes = tree.findItems(QStringLiteral("НДС"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    tree.setCurrentItem(nodes[0]);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Table()->Locate(window->Table()->FieldByAlias(QStringLiteral("LATNAME")).FieldName(),
+                                        Variant(QStringLiteral("tree_f")), {}));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TEditFml*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        prompts.AnswerText(QStringLiteral("Ставки"));
+        QTest::mouseClick(shown->gbGroup, Qt::LeftButton);
+        EXPECT_EQ(shown->gcbGroup->currentText(), QStringLiteral("Ставки"));
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_tree_group.png")));
+        QTest::mouseClick(shown->gbOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    const auto added = tree.findItems(QStringLiteral("Ставки"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(added.size(), 1);
+    ASSERT_NE(added[0]->parent(), nullptr);
+    EXPECT_EQ(added[0]->parent()->text(0), QStringLiteral("НДС"));
+    EXPECT_TRUE(added[0]->parent()->isExpanded());
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT SUBCOD, DESCR FROM TABGROUP WHERE GRP = 'Ставки'"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("НДС"));
+    EXPECT_EQ(q->Fields()[1].AsString().trimmed(), QStringLiteral("Ставки"));
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT GRP FROM TABTRAN WHERE LATNAME = 'tree_f'"));
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Ставки"));
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_tree.png")));
+    window->Close();
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 // The translator table's window works on a local copy; its pop-up menu has "Новая из
 // текущей..." on Ctrl+F3 and the three commands that reach another TABTRAN, its tool bar the
 // four buttons; Ctrl+F3 makes a second row of the same function, stored on the server.
