@@ -134,8 +134,20 @@ std::unique_ptr<TTableDescription> TQBDictionaryHooks::CreateTableDescription(co
 
 void TQBDictionaryHooks::DescribeTables(TDescribedList& items)
 {
+    const bool filtered = !OwnerFilter.trimmed().isEmpty();
+    // Names of many databases are kept, but not without end.
+    if (!IndexFresh() || filtered != listedFiltered_ || listed_.size() > 2 * (qsizetype(items.size()) + 1024))
+        listed_.clear();
     if (!IndexFresh()) Reindex();
-    TQBHooks::DescribeTables(items);
+    if (listed_.isEmpty()) listed_.reserve(qsizetype(items.size()));
+    listedFiltered_ = filtered;
+    for (TDescribedItem& item : items) {
+        auto it = listed_.constFind(item.Text);
+        if (it == listed_.constEnd())
+            it = listed_.insert(item.Text, std::shared_ptr<TTableDescription>(CreateTableDescription(item.Text)));
+        item.Text = it.value()->Caption;
+        item.Object = it.value();
+    }
 }
 
 void TQBDictionaryHooks::PrepareTableList(const QString& databaseName)
