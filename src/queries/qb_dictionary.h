@@ -68,6 +68,8 @@ public:
 
 private:
     TTblItem* Find(const QString& name) const;
+    // The dictionary's entry of a listed name, by the extension rule above.
+    TTblItem* ItemOf(const QString& tableName) const;
     // The index is of the manager's list as it stands: the same list, as many entries, and no
     // change told by the manager since it was made.
     bool IndexFresh() const;
