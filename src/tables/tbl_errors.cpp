@@ -28,7 +28,6 @@ QString RestructErrorText(int code)
         int code;
         const char16_t* text;
     } texts[] = {
-        {RestructCode::NoName, u"Не задано имя таблицы"},
         {RestructCode::PrimaryKeyDrop, u"Ошибка удаления первичного ключа"},
         {RestructCode::TempExists, u"Временная таблица уже существует"},
         {RestructCode::TempDrop, u"Невозможно удалить временную таблицу"},
@@ -39,6 +38,8 @@ QString RestructErrorText(int code)
         {RestructCode::NotAllMarked, u"Не все поля отмечены"},
         {RestructCode::OnlyTemp, u"Существует только временная таблица"},
     };
+    // A blank name is told as the string table tells it.
+    if (code == RestructCode::NoName) return TblString(TblMsg::NoTableName);
     for (const auto& t : texts)
         if (t.code == code) return QString::fromUtf16(t.text);
     return {};

@@ -6,6 +6,7 @@
 #include "common/message_boxes.h"
 #include "common/qualified_name.h"
 #include "common/text_utils.h"
+#include "config/store_environment.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/string_list.h"
@@ -20,6 +21,7 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/tbl_restruct.h"
+#include "tables/tbl_services.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,6 +54,10 @@ inline constexpr char16_t OldName[] = u"Старое имя:";
 inline constexpr char16_t NewName[] = u"Новое имя:";
 inline constexpr char16_t ErrorCaption[] = u"Ошибка!";
 // %1 the missing table, %2 the dBASE table of the same name.
+// %1 the program's version text.
+inline constexpr char16_t AskVersion[] =
+    u"После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только с помощью "
+    u"программы версии не ниже %1.\n\nОсуществить реструктуризацию таблицы ?";
 inline constexpr char16_t TakeDbase[] = u"Таблица %1 отсутствует,\nно есть таблица %2.\nИспользовать ее для изменения структуры?";
 }  // namespace Text
 
@@ -271,7 +277,16 @@ void TTblRestructForm::MoveDataChkClick()
 
 void TTblRestructForm::OkBtnClick()
 {
-    if (!NewNameEditExit()) return;
+    if (!NewNameEditExit() || !info_) return;
+    // A restructuring of the program's own database by a newer program is noted as its
+    // version, once the user agrees.
+    const QString versionText = ProgramVersionText();
+    const int version = ParseProgramVersion(versionText);
+    if (AskVersion && info_->Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) == 0 &&
+        version > GetTblServices().DecodeVer(1) && version > GetTblServices().DecodeVer(2) &&
+        GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), Txt(Text::AskVersion).arg(versionText),
+                             mbYes | mbNo, mrNo) != mrYes)
+        return;
     // The run over the map comes with the restructuring procedure.
     InfoBox(ApplicationTitle(), Txt(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
 }

@@ -5,6 +5,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "platform/base/string_list.h"
+#include "config/store_environment.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "tables/forms/field_map_view.h"
@@ -190,6 +191,51 @@ TEST_P(TblRestructDialog, TheManagersRestructuringOpensTheDialog)
     GetTblMan()->RestructTable("NOSUCH");
     TblRestructSteps().RestructTable = nullptr;
     EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANewerProgram)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the question asks no server";
+    const QString running = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("10.85"));
+    const int v = ParseProgramVersion(ProgramVersionText());
+    ASSERT_GT(v, 0);
+    const struct {
+        const char* database;
+        bool askVersion;
+        int version1, version2;
+        int answer;  // 0: not asked
+    } cases[] = {
+        {"TRAMIN", true, v - 1, v - 2, mrNo},  {"tramin", true, 0, 0, mrYes}, {"TRAMIN", true, v, 0, 0},
+        {"TRAMIN", true, 0, v + 1, 0},         {"XTEST", true, 0, 0, 0},      {"TRAMIN", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.database << c.askVersion << c.version1 << c.version2);
+        services.version1 = c.version1;
+        services.version2 = c.version2;
+        TTblInfo described;
+        DescribeCards(described);
+        TTblRestructForm f;
+        ASSERT_TRUE(f.Init(described, *GetTblMan(), 0));
+        f.ShowForm(false);
+        f.AskVersion = c.askVersion;
+        described.Database = c.database;
+        ScriptedPrompts prompts;
+        if (c.answer) prompts.Answer(c.answer, "Осуществить реструктуризацию таблицы ?");
+        // Past the question the run is not there yet: it says so.
+        if (c.answer != mrNo) prompts.Answer(mrOk, "Команда пока недоступна");
+        f.OkBtnClick();
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.answer) {
+            EXPECT_EQ(prompts.shown().front().text,
+                      "После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только "
+                      "с помощью программы версии не ниже " +
+                          ProgramVersionText() + ".\n\nОсуществить реструктуризацию таблицы ?");
+            EXPECT_EQ(prompts.shown().front().buttons, mbYes | mbNo);
+        }
+        EXPECT_EQ(prompts.shown().size(), c.answer == mrNo ? 1u : c.answer ? 2u : 1u);
+    }
+    SetProgramVersionText(running);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblRestructDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
