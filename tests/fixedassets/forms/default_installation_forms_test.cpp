@@ -208,6 +208,8 @@
 #include "tables/xtable.h"
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
+#include "tables/forms/tbl_restruct_form.h"
+#include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
@@ -246,6 +248,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -6985,8 +6988,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
-        {QStringLiteral("TTblRestructSteps.RestructTable"),
-         "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -7709,6 +7710,82 @@ TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWri
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u' ').toStdString();
     EXPECT_EQ(prompts.shown().size(), shownBefore) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(bytes() == before);
+}
+
+// "Администрирование" → "Мастер таблиц" → a description that gained a field → "Изменить
+// структуру...": the restructuring dialog opens over the shipped table, preselected, every
+// old column matched by name and the new field unmapped; "Отменить" leaves the table as it was.
+TEST_F(DefaultInstallation, AShippedDescriptionThatGainedAFieldOpensTheRestructuringDialog)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QAction* item = nullptr;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("Мастер таблиц")) item = a;
+    ASSERT_NE(item, nullptr);
+    TTblMan& man = *GetTblMan();
+    TTblItem* chosen = nullptr;
+    int physical = 0;
+    for (const auto& entry : man.GetItems()) {
+        TTblInfo info;
+        man.ReadTblInfo(entry->Alias(), info);
+        if (info.Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) != 0 || !man.TableExists(info)) continue;
+        chosen = entry.get();
+        for (const auto& f : info.Fields) physical += f->Physical;
+        TTblField* added = info.Fields.Add();
+        added->Alias = added->FieldName = QStringLiteral("PRIM_NEW");
+        added->Kind = 1;
+        added->Length = 40;
+        man.SaveTblInfo(info, false);
+        break;
+    }
+    ASSERT_NE(chosen, nullptr);
+    const QString alias = chosen->Alias();
+    TTblInfo stored;
+    man.ReadTblInfo(alias, stored);
+    TDatabase& db = *man.GetDatabase(stored.Database);
+    const auto rows = [&] {
+        QSqlQuery q(db.Handle());
+        return q.exec(QStringLiteral("SELECT count(*) FROM ") + stored.PhysicalName.trimmed()) && q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = rows();
+    QString caption, oldName, dstStatus, srcStatus;
+    bool okEnabled = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(chosen));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            auto restructed = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblRestructForm*>(w) != nullptr; },
+                                              [&](QWidget* w) {
+                auto& r = *dynamic_cast<TTblRestructForm*>(w);
+                QApplication::processEvents();
+                caption = r.windowTitle();
+                oldName = r.OldNameCmb->currentText();
+                dstStatus = r.FieldMap->DstStatusBar->currentMessage();
+                srcStatus = r.FieldMap->SrcStatusBar->currentMessage();
+                okEnabled = r.OkBtn->isEnabled();
+                r.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tbl_restruct_shipped.png")));
+                QTest::mouseClick(r.CancelBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(f.RestructBtn, Qt::LeftButton);
+            EXPECT_TRUE(*restructed);
+            QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *listed; }, kLoadedWait));
+    EXPECT_EQ(caption, QStringLiteral("Изменение структуры таблицы:  ") + alias);
+    EXPECT_EQ(oldName.compare(stored.PhysicalName.trimmed(), Qt::CaseInsensitive), 0) << oldName.toStdString();
+    EXPECT_EQ(dstStatus, QStringLiteral("Полей: %1   Отмечено: %2").arg(physical + 1).arg(physical));
+    EXPECT_EQ(srcStatus, QStringLiteral("Полей: %1   Отмечено: %1").arg(physical));
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // A shipped form opened in the designer and stored as a new form under another alias is a
