@@ -6,6 +6,7 @@
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tableforms/forms/tf_export_dbf_form.h"
 #include "tableforms/forms/tf_form_utils.h"
 #include "tableforms/forms/tf_file_dialogs.h"
 #include "tableforms/forms/tf_ref_book_windows.h"
@@ -73,6 +74,8 @@ void InstallTableForms()
     InstallCondEditors();
     // Files kept in BLOB fields: their dialogs, and their rows deleted with a record.
     InstallTfFileCommands();
+    // "Экспорт в DBF" of every table-form window.
+    InstallTfExportDbf();
     // The lists of "Конфигурация" choose register forms and reference-book rows here.
     InstallConfigTableForms();
     // The table forms a field of "Описание таблицы" is linked to.

@@ -6975,7 +6975,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the validation of a movement row's field: built with the movement mends"},
         {QStringLiteral("TConfigDBWindows.MassOperations"),
          "the mass table operations window: later work; until then \"Команда пока недоступна\""},
-        {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
