@@ -383,10 +383,11 @@ TEST_P(DbfExport, AnExistingFileIsAppendedToOrEmptiedFirstAndWhatDoesNotFitIsCou
         out.Commit();
         EXPECT_EQ(r.Written, 3);
         EXPECT_EQ(r.Skipped, 1);  // 2000.0 needs six places
-        EXPECT_EQ(r.Cut, 1);      // "Станок токарный" in six
+        EXPECT_EQ(r.Cut, 2);      // "Станок токарный" in six letters, 30.25 with one decimal
         EXPECT_EQ(r.Problems, QStringList({"Запись 1: значение поля NAIM укорочено до 6 символов",
-                                           "Запись 2 пропущена: число 2000.0 не помещается в поле SUMMA (5 знаков)"}));
-        EXPECT_EQ(ExportDoneText(r), "Экспорт завершён: перенесено 3 записей, пропущено 1, изменено при преобразовании 1");
+                                           "Запись 2 пропущена: число 2000.0 не помещается в поле SUMMA (5 знаков)",
+                                           "Запись 3: значение 30.25 поля SUMMA округлено до 1 знаков после точки"}));
+        EXPECT_EQ(ExportDoneText(r), "Экспорт завершён: перенесено 3 записей, пропущено 1, изменено при преобразовании 2");
         EXPECT_EQ(ReadBack(path), c.rows);
     }
     // The source table never changes.

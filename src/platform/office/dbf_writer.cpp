@@ -298,6 +298,10 @@ TDbfOut::TPutResult TDbfOut::Format(const TDbfColumn& c, const QVariant& value, 
             return {TPut::Refused, Txt(u"число %1 не помещается в поле %2 (%3 знаков)")
                                        .arg(QString::fromLatin1(text), c.Name, QString::number(c.Width))};
         bytes = QByteArray(c.Width - text.size(), ' ') + text;
+        // More decimals than the field keeps: written rounded, and said so.
+        if (std::abs(text.toDouble() - number) > 1e-9 * std::max(1.0, std::abs(number)))
+            return {TPut::Cut, Txt(u"значение %1 поля %2 округлено до %3 знаков после точки")
+                                   .arg(QString::number(number, 'g', 15), c.Name, QString::number(c.Decimals))};
         return {};
     }
     case 'D': {
