@@ -4,6 +4,7 @@
 #include "platform/base/exception.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/xtable.h"
@@ -122,6 +123,19 @@ QVariant Typed(const QVariant& value, const TTblField* desc)
     return value;
 }
 
+// The ORDER BY list of the rows as the table shows them: its order's fields, going down
+// when its index does.
+QString OrderOf(TXTable& table)
+{
+    const TIndexDef* index = table.IndexFieldNames().isEmpty() && !table.IndexName().isEmpty()
+                                 ? table.IndexDefs().Find(table.IndexName())
+                                 : nullptr;
+    const bool down = index && (index->Options & ixDescending);
+    QStringList by;
+    for (const QString& f : table.IndexFields()) by << SqlIdentifier(f, table.Database().ServerKind()) + (down ? QStringLiteral(" DESC") : QString());
+    return by.join(QStringLiteral(", "));
+}
+
 class TRowWriter {
 public:
     TRowWriter(TDbfOut& out, TDbfExportResult& result) : out_(out), result_(result) {}
@@ -234,6 +248,8 @@ TDbfExportResult ExportShownRows(TXTable& table, TDbfOut& out, const QStringList
         TDatabase& db = table.Database();
         QString sql = QStringLiteral("SELECT * FROM ") + from;
         if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+        const QString order = OrderOf(table);
+        if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
         QSqlQuery q = db.ReadQuery(sql);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) throw Exception(q.lastError().text());

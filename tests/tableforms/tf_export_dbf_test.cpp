@@ -265,6 +265,22 @@ TEST_P(DbfExport, ANewFileHoldsTheShownRowsInTheDbaseLayout)
         EXPECT_EQ(Names(layout), QStringList({"ID", "NAIM", "SUMMA", "DATA", "OK", "KOD", "INVENTORY_"}));
     }
 
+    // A form sorted by the name: the file's rows come in that order, as a plain query sorts them.
+    {
+        TXTable sorted;
+        sorted.SetTblAlias("CARDS");
+        sorted.SetIndexFieldNames("NAIM");
+        sorted.Open();
+        ExportNew(sorted, folder.File(QStringLiteral("sorted.dbf")));
+        QStringList got, want;
+        for (const QString& row : ReadBack(folder.File(QStringLiteral("sorted.dbf")))) got << row.section(u'|', 0, 0);
+        QSqlQuery q(db->Handle());
+        ASSERT_TRUE(q.exec("SELECT ID FROM CARDS ORDER BY NAIM"));
+        while (q.next()) want << q.value(0).toString();
+        EXPECT_EQ(got, want);
+        EXPECT_NE(want, QStringList({"1", "2", "3", "4"}));  // not merely the order of the rows' keys
+    }
+
     // The bytes of the last file: dBASE III with the Windows Cyrillic mark and three records.
     QFile file(folder.File(QStringLiteral("cards.dbf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
