@@ -76,6 +76,7 @@
 #include "platform/db/table.h"
 #include "platform/office/docx_document.h"
 #include "platform/office/office_convert.h"
+#include "platform/office/dbf_writer.h"
 #include "platform/os/locations.h"
 #include "platform/os/shell_open.h"
 #include "platform/print/display_list.h"
@@ -93,6 +94,7 @@
 #include "queries/query_info.h"
 #include "queries/query_man.h"
 #include "queries/query_runners.h"
+#include "refbooks/dbf_reader.h"
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
@@ -165,6 +167,7 @@
 #include "support/pdf_tools.h"
 #include "support/report_amounts.h"
 #include "support/test_firebird_server.h"
+#include "tables/forms/field_map_view.h"
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
@@ -173,6 +176,7 @@
 #include "tableforms/forms/tt_list_form.h"
 #include "tableforms/tt_man.h"
 #include "tableforms/forms/tf_edit_links.h"
+#include "tableforms/forms/tf_export_dbf_form.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_list_form.h"
 #include "tableforms/forms/tf_lookup_form.h"
@@ -255,6 +259,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <tuple>
 #include "tableforms/forms/tf_ctl.h"
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
@@ -1285,6 +1290,103 @@ MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
     EXPECT_TRUE(TextsSince(s.prompts, shownBefore).isEmpty()) << TextsSince(s.prompts, shownBefore).toStdString();
     EXPECT_EQ(ReadXlsx(file)->Sheet(0).Cell(1, 1)->Text(), book->Caption());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(book->parentWidget())) sub->close();
+}
+
+// The register of assets exported to a new DBF from its menu item: the long field names
+// shortened as the protocol says, then the rows of the group the register shows read back
+// from the file against the cards in the database; the same file then filled again as an
+// existing one, its fields mapped by name at once and its old rows deleted after the question.
+MONTH_STEP(TheRegisterExportedToADbaseFile)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr) << s.prompts.Texts().join(u'\n').toStdString();
+    ClickNode(*reg, S("Вычислительная техника"));
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == reg; }, 10000));
+    // What the file must hold: the cards of the group, by plain SQL, with their dates of receipt.
+    using TCardLine = std::tuple<QString, double, QDate>;
+    std::map<QString, TCardLine> want;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT COD, PROD_NAME, BAL_ST FROM OC_NOM WHERE SUBCOD = "
+                                                           "(SELECT COD FROM OC_GROUP WHERE GR_NAME = '%1')")
+                                                .arg(S("Вычислительная техника")));
+        for (; !q->Eof(); q->Next())
+            want[q->Fields()[0].AsString().trimmed()] = {q->Fields()[1].AsString().trimmed(), Kopecks(q->Fields()[2].AsFloat()),
+                                                         DateField(q->Fields()[0].AsInteger(), "DATE_IN")};
+    }
+    ASSERT_FALSE(want.empty());
+
+    const QString file = s.dir.File(QStringLiteral("Реестр.dbf"));
+    const size_t shownBefore = s.prompts.shown().size();
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    s.prompts.protocolViewOk = true;
+    s.prompts.Answer(mrOk, S("Экспорт завершён"));
+    auto exported = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmExp"; }, [&](QWidget* w) {
+        auto* d = static_cast<TfrmExp*>(w);
+        // The name typed without its extension, the edit left by Tab.
+        d->deTable->setFocus();
+        TypeInto(d->deTable, s.dir.File(QStringLiteral("Реестр")));
+        QTest::keyClick(d->deTable, Qt::Key_Tab);
+        s.Picture(QStringLiteral("dbf_export_dialog"), d);
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в DBF")), S("Экспорт в DBF")));
+    ASSERT_TRUE(WaitFor([&] { return *exported; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
+    s.prompts.protocolViewOk = false;
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownBefore).toStdString();
+    EXPECT_TRUE(LastMessageIs(s.prompts, shownBefore, TMsgKind::Information, S("Экспорт завершён успешно!")));
+    // The names dBASE cannot keep, each shortened against every name of the file.
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    const TProtocolShowArgs& names = s.prompts.protocolViews.back();
+    EXPECT_EQ(names.Caption, S("Выгрузка в dbf-формат"));
+    EXPECT_EQ(names.Lines, QStringList({S("Некоторые имена полей имеют длину более 10 символов."),
+                                        S("В dbf-файле имена будут укорочены следующим образом:"),
+                                        S("FORMULA_RU\tвместо\tFORMULA_RUB"), S("FORMULA_KR\tвместо\tFORMULA_KR_RUB"),
+                                        S("FORMULA_VA\tвместо\tFORMULA_VAL"), S("FORMULA_K1\tвместо\tFORMULA_KR_VAL"),
+                                        S("RASCHET_VA\tвместо\tRASCHET_VAL"), S("RASCHET_K1\tвместо\tRASCHET_KR_VAL")}));
+
+    // The file read back by the program's own dBASE reader, the Windows Cyrillic code page.
+    const auto readBack = [&] {
+        std::map<QString, TCardLine> got;
+        TDbfReader dbf(file, 0);
+        const int cod = dbf.Field("COD"), name = dbf.Field("PROD_NAME"), cost = dbf.Field("BAL_ST"), in = dbf.Field("DATE_IN");
+        EXPECT_GE(cod, 0);
+        EXPECT_GE(name, 0);
+        EXPECT_GE(cost, 0);
+        EXPECT_GE(in, 0);
+        for (int r = 0; r < dbf.Count(); ++r)
+            got[dbf.Text(r, cod)] = {dbf.Text(r, name), Kopecks(dbf.Text(r, cost).toDouble()),
+                                     QDate::fromString(dbf.Text(r, in), QStringLiteral("yyyyMMdd"))};
+        EXPECT_EQ(dbf.BadBytes(), 0);
+        return got;
+    };
+    EXPECT_EQ(readBack(), want);
+
+    // Again into the file as it exists: every field maps by its name, the old rows go.
+    const size_t shownAgain = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Удалить данные из заполняемой таблицы?")).Answer(mrOk, S("Экспорт завершён"));
+    QString status;
+    auto refilled = WhenModalWindow([](QWidget* w) { return w->objectName() == u"frmExp"; }, [&](QWidget* w) {
+        auto* d = static_cast<TfrmExp*>(w);
+        d->deTable->setFocus();
+        TypeInto(d->deTable, file);
+        QTest::keyClick(d->deTable, Qt::Key_Tab);
+        QTest::mouseClick(d->rbExisting, Qt::LeftButton);
+        status = d->FieldMap->DstStatusBar->currentMessage();
+        s.Picture(QStringLiteral("dbf_export_field_map"), d);
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в DBF")), S("Экспорт в DBF")));
+    ASSERT_TRUE(WaitFor([&] { return *refilled; }, 20000)) << TextsSince(s.prompts, shownAgain).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, shownAgain).toStdString();
+    // The six shortened names find no field of that name in the table.
+    const int fields = int(ReadDbfFields(file).size());
+    EXPECT_EQ(status, S("Полей: %1   Отмечено: %2").arg(fields).arg(fields - 6));
+    EXPECT_TRUE(LastMessageIs(s.prompts, shownAgain, TMsgKind::Information, S("Экспорт завершён успешно!")));
+    EXPECT_EQ(readBack(), want);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(reg->parentWidget())) sub->close();
 }
 
 // A transfer begun on the card and accepted on its operation's form, the card then closed by
