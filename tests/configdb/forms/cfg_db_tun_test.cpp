@@ -221,6 +221,9 @@ TEST_P(ParamEditorTest, ValuesAreWrittenThroughTheirKindAndARefusedOneKeepsItsRo
     QTest::mouseClick(e->SpeedButton4, Qt::LeftButton);
     ASSERT_TRUE(THelpWindow::Existing());
     EXPECT_EQ(THelpWindow::Existing()->CurrentResource(), QStringLiteral(":/help/brixtal/config_params.html"));
+    THelpWindow::Existing()->resize(720, 560);
+    QApplication::processEvents();
+    THelpWindow::Existing()->grab().save(QDir::current().filePath(QStringLiteral("help_config_params.png")));
     delete THelpWindow::Existing();
     SetApplicationHelpFile({});
 

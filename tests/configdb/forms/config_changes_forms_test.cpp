@@ -200,6 +200,9 @@ TEST_P(SpreadWindowTest, TheModuleSetUpOffersTheActionsOfTheMask)
                 QTest::mouseClick(w->HelpButton, Qt::LeftButton);
                 ASSERT_TRUE(THelpWindow::Existing());
                 EXPECT_EQ(THelpWindow::Existing()->CurrentResource(), QStringLiteral(":/help/tramin2/module_setup.html"));
+                THelpWindow::Existing()->resize(720, 560);
+                QApplication::processEvents();
+                THelpWindow::Existing()->grab().save(QDir::current().filePath(QStringLiteral("help_module_setup.png")));
                 delete THelpWindow::Existing();
                 QTest::mouseClick(w->ExitButton, Qt::LeftButton);
             }
