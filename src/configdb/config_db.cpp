@@ -358,6 +358,9 @@ TDescript* TConfigDB::Append(std::unique_ptr<TDescript> d)
 void TConfigDB::RegisterDescripts(TDescript* array, int count)
 {
     for (int i = 0; i < count; ++i) {
+        // A record that another parameter database read keeps its value against that
+        // database's counter: here it is read again on first use.
+        array[i].Stamp = 0;
         DescList.push_back(&array[i]);
         // The first registration of a code is the one found.
         const QString key = AnsiUpperCase(array[i].Name);

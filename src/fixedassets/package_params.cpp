@@ -1,5 +1,6 @@
 #include "fixedassets/package_params.h"
 
+#include "configdb/cfg_def_lines.h"
 #include "configdb/config_db.h"
 
 #include <utility>
@@ -49,11 +50,10 @@ QStringList DescriptTexts()
     return out;
 }
 
-// The count, each key with its caption (the definition text up to its first "&"), the pages.
+// The count, each key with its caption, the pages.
 QStringList TemplEditTexts(const QStringList& descripts)
 {
-    QStringList out{QString::number(descripts.size())};
-    for (const QString& text : descripts) out << text.left(text.indexOf(u'&'));
+    QStringList out = CfgTemplateHead(descripts);
     for (const char16_t* page : kPages) out << QString::fromUtf16(page);
     return out;
 }
@@ -78,20 +78,13 @@ int TCfgDBdef::IndexOf(const QString& code) const
 bool TCfgDBdef::DescribeCode(const QString& code, TDescript& descript)
 {
     const int at = IndexOf(code);
-    if (at < 0) return false;
-    const QString& text = FDescripts[at];
-    const qsizetype eq = text.indexOf(u'=');
-    const qsizetype amp = text.indexOf(u'&', eq + 1);
-    // A text without its "&" parts describes a string parameter without a default.
-    const QString tail = amp < 0 ? QString() : text.mid(amp + 1);
-    const qsizetype end = tail.lastIndexOf(u'&');
-    const QString body = end < 0 ? tail : tail.left(end);
-    descript.Name = text.left(eq).trimmed();
-    descript.Caption = amp < 0 ? text.mid(eq + 1) : text.mid(eq + 1, amp - eq - 1);
-    const QChar type = body.isEmpty() ? QChar(u'2') : body[0];
-    descript.Type = type.isDigit() ? type.digitValue() : ckString;
-    descript.Private = body.size() > 1 && body[1] == u'1';
-    descript.DefaultText = body.mid(2);
+    TCfgDefLine line;
+    if (at < 0 || !ParseCfgDefLine(FDescripts[at], line)) return false;
+    descript.Name = line.Code;
+    descript.Caption = line.Caption;
+    descript.Type = line.Kind;
+    descript.Private = line.Private;
+    descript.DefaultText = line.Default;
     return true;
 }
 
@@ -107,11 +100,21 @@ QStringList TCfgDBdef::DescribedCodes()
 
 QStringList TCfgDBdef::PageTexts() const
 {
-    if (FTemplEdit.isEmpty()) return {};
-    bool ok = false;
-    const int count = FTemplEdit[0].trimmed().toInt(&ok);
-    const int first = 1 + (ok && count > 0 ? count : 0);
-    return first < FTemplEdit.size() ? FTemplEdit.mid(first) : QStringList();
+    return FTemplEdit.mid(CfgTemplatePagesStart(FTemplEdit));
+}
+
+void TCfgDBdef::SetDescripts(const QStringList& lines, bool designing)
+{
+    FDescripts = lines;
+    if (!designing) return;
+    // The designer keeps the layout's parameter lines in step with the definitions.
+    const QStringList pages = PageTexts();
+    FTemplEdit = CfgTemplateHead(FDescripts) + pages;
+}
+
+void TCfgDBdef::SetTemplEdit(const QStringList& lines)
+{
+    FTemplEdit = lines;
 }
 
 QStringList TCfgDBdef::GetGroups()
@@ -129,9 +132,8 @@ bool TCfgDBdef::GetGroupCodes(const QString& group, QStringList& codes)
     for (const QString& page : PageTexts()) {
         const qsizetype eq = page.indexOf(u'=');
         if (eq <= 0 || page.left(eq) != group) continue;
-        codes.clear();
-        for (const QString& key : page.mid(eq + 1).split(u'&', Qt::SkipEmptyParts)) codes << key.trimmed();
-        return true;
+        codes = CfgPageCodes(page.mid(eq + 1));
+        return eq + 1 < page.size();
     }
     return false;
 }

@@ -24,6 +24,10 @@ public:
 
     const QStringList& Descripts() const { return FDescripts; }
     const QStringList& TemplEdit() const { return FTemplEdit; }
+    // The property setters copy the lines; while `designing`, the layout's count and
+    // parameter lines are made again from the new definitions, its pages kept.
+    void SetDescripts(const QStringList& lines, bool designing = false);
+    void SetTemplEdit(const QStringList& lines);
 
 private:
     // The index of the code's text; -1 when it has none. Codes compare ignoring case.

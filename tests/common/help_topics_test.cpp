@@ -138,6 +138,8 @@ TEST(HelpResolution, FileAndContextChooseThePage)
         {"BRIXTAL.HLP", 201, ":/help/brixtal/lookup.html", true},
         {"BRIXTAL.HLP", 0, ":/help/brixtal/contents.html", false},
         {"BRIXTAL.HLP", 954, ":/help/brixtal/doc_links.html", true},
+        {"BRIXTAL.HLP", 101, ":/help/brixtal/config_params.html", true},
+        {"..\\help\\Tramin2.hlp", 100, ":/help/tramin2/module_setup.html", true},
         {"BRIXTAL.HLP", 110, ":/help/brixtal/index.html", false},     // mapped to the index
         {"BRIXTAL.HLP", 424242, ":/help/brixtal/index.html", false},  // not in the map
         {"BRIXTAL.HLP", -5, ":/help/brixtal/index.html", false},

@@ -620,6 +620,32 @@ TEST_P(ConfigDBTest, CachedUntilTheCounterMoves)
     EXPECT_EQ(v, 9);
 }
 
+// The program's own records of its settings live as long as the program and enter each
+// parameter database that is loaded; what one database read is no value of the next.
+TEST_P(ConfigDBTest, ARecordEnteringAnotherParameterDatabaseReadsThatDatabasesValue)
+{
+    ASSERT_TRUE(Load());
+    TDescript shared(QStringLiteral("cfg_pred"), QStringLiteral("Наименование"), ckString, false, QString());
+    cfg->RegisterDescripts(&shared, 1);
+    ASSERT_TRUE(cfg->SetStr(QStringLiteral("cfg_pred"), QStringLiteral("Первое")));
+    QString value;
+    ASSERT_TRUE(cfg->GetStr(QStringLiteral("cfg_pred"), value, 3));
+    EXPECT_EQ(value, QStringLiteral("Первое"));
+
+    // The next database's store holds another name, and its counter stands where this one's did.
+    Exec(QStringLiteral("UPDATE X_VALUE SET XVALUE = 'Второе' WHERE XAR_OBOZ = 'cfg_pred'"));
+    TConfigDB next;
+    next.Today = &FixedToday;
+    SetConfigDB(&next);
+    const bool loaded = next.Load(false);
+    EXPECT_TRUE(loaded) << next.LoadErrorText().toStdString();
+    EXPECT_EQ(next.ChangeCount, cfg->ChangeCount);
+    next.RegisterDescripts(&shared, 1);
+    if (loaded) EXPECT_TRUE(next.GetStr(QStringLiteral("cfg_pred"), value, 3));
+    SetConfigDB(cfg.get());
+    EXPECT_EQ(value, QStringLiteral("Второе"));
+}
+
 TEST_P(ConfigDBTest, CodesAreFoundIgnoringCaseAndUnknownOnesAreNamed)
 {
     ASSERT_TRUE(Load());

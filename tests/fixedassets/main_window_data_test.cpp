@@ -63,6 +63,34 @@ TEST(PackageParams, FourEditorPagesAndAnalyticLevelOnNone)
     EXPECT_EQ(def.TemplEdit()[1], QStringLiteral("kfg_ot_p=Размер отчетного периода: 0-месяц, 1-квартал"));
 }
 
+TEST(PackageParams, TheDesignerKeepsTheLayoutInStepAndAPageLosesACodeWithoutItsAmpersand)
+{
+    TCfgDBdef def({QStringLiteral("cfg_a=Первый&021&"), QStringLiteral("cfg_b=Второй&22&")},
+                  {QStringLiteral("2"), QStringLiteral("cfg_a=Первый"), QStringLiteral("cfg_b=Второй"),
+                   QStringLiteral("Страница=cfg_a&cfg_b"), QStringLiteral("Пустая=")});
+    QStringList codes;
+    ASSERT_TRUE(def.GetGroupCodes(QStringLiteral("Страница"), codes));
+    EXPECT_EQ(codes, QStringList{QStringLiteral("cfg_a")});
+    EXPECT_FALSE(def.GetGroupCodes(QStringLiteral("Пустая"), codes));
+
+    // Outside the designer the setter only copies; in it the count and the parameter lines
+    // follow the definitions and the pages stay.
+    const QStringList three = {QStringLiteral("cfg_a=Первый&021&"), QStringLiteral("cfg_c=Третий&42True&"),
+                               QStringLiteral("cfg_b=Второй&22&")};
+    def.SetDescripts(three);
+    EXPECT_EQ(def.TemplEdit().first(), QStringLiteral("2"));
+    def.SetDescripts(three, true);
+    EXPECT_EQ(def.TemplEdit(), (QStringList{QStringLiteral("3"), QStringLiteral("cfg_a=Первый"),
+                                            QStringLiteral("cfg_c=Третий"), QStringLiteral("cfg_b=Второй"),
+                                            QStringLiteral("Страница=cfg_a&cfg_b"), QStringLiteral("Пустая=")}));
+    TDescript d;
+    ASSERT_TRUE(def.DescribeCode(QStringLiteral("CFG_C"), d));
+    EXPECT_EQ(d.Caption, QStringLiteral("Третий"));
+    EXPECT_EQ(d.Type, ckBoolean);
+    EXPECT_FALSE(d.Private);
+    EXPECT_EQ(d.DefaultText, QStringLiteral("True"));
+}
+
 class MainWindowDataTest : public OCTest {};
 
 TEST_P(MainWindowDataTest, TheReportingPeriodIsReadThroughTheDefinitionsAndARegisteredRecordWins)

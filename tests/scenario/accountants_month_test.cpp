@@ -250,6 +250,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -13999,6 +14000,18 @@ MONTH_STEP(TheAdministratorSpreadsHisJournalDateSettingToBUH)
             QTest::keyClick(list, Qt::Key_Space);
             EXPECT_EQ(w->SelUsers->text(), S("Выбрано 1 из 2"));
             s.Picture(QStringLiteral("spread_to_buh"), w);
+            // "Справка" tells what the window does, on the page about the parameters.
+            QTest::mouseClick(w->buHelp, Qt::LeftButton);
+            QApplication::processEvents();
+            THelpWindow* help = THelpWindow::Existing();
+            EXPECT_NE(help, nullptr);
+            if (help) {
+                EXPECT_EQ(help->CurrentResource(), QStringLiteral(":/help/brixtal/config_params.html"));
+                EXPECT_TRUE(help->Browser()->toPlainText().contains(S("Распространение на других операторов")));
+                s.Picture(QStringLiteral("spread_to_buh_help"), help);
+                help->close();
+            }
+            QApplication::setActiveWindow(w);
             QTest::mouseClick(w->buOK, Qt::LeftButton);
         });
         QTest::mouseClick(dialog->geApply, Qt::LeftButton);

@@ -3,6 +3,8 @@
 // its row, the history of the operator's own rows with the open ends shown empty and the
 // range current today read-only, the administrator's renaming, WIDTH_COL kept.
 
+#include "common/forms/control_utils.h"
+#include "common/forms/help_window.h"
 #include "configdb/config_db_fixture.h"
 #include "configdb/forms/cfg_db_tun.h"
 
@@ -212,6 +214,18 @@ TEST_P(ParamEditorTest, ValuesAreWrittenThroughTheirKindAndARefusedOneKeepsItsRo
               QStringLiteral("Число новое"));
     EXPECT_EQ(e->SG1->item(0, 0)->text(), QStringLiteral("Число новое"));
     e->grab().save(QDir::current().filePath(QStringLiteral("cfg_db_tun_admin.png")));
+
+    // "Справка" opens the page about the editor in the program's own help.
+    SetHelpViewer({});
+    SetApplicationHelpFile(QStringLiteral("..\\HELP\\BRIXTAL.HLP"));
+    QTest::mouseClick(e->SpeedButton4, Qt::LeftButton);
+    ASSERT_TRUE(THelpWindow::Existing());
+    EXPECT_EQ(THelpWindow::Existing()->CurrentResource(), QStringLiteral(":/help/brixtal/config_params.html"));
+    THelpWindow::Existing()->resize(720, 560);
+    QApplication::processEvents();
+    THelpWindow::Existing()->grab().save(QDir::current().filePath(QStringLiteral("help_config_params.png")));
+    delete THelpWindow::Existing();
+    SetApplicationHelpFile({});
 
     // The name column's width is kept for the operator.
     e->SG1->horizontalHeader()->resizeSection(0, 233);

@@ -4,6 +4,8 @@
 // written into each chosen operator's own rows), and "Настройка модуля" with its actions by
 // the mask.
 
+#include "common/forms/control_utils.h"
+#include "common/forms/help_window.h"
 #include "configdb/config_changes.h"
 #include "configdb/config_db_fixture.h"
 #include "configdb/forms/config_fix.h"
@@ -193,6 +195,15 @@ TEST_P(SpreadWindowTest, TheModuleSetUpOffersTheActionsOfTheMask)
                 EXPECT_EQ(paths.size(), 1);
                 QTest::mouseClick(w->OkButton, Qt::LeftButton);
             } else {
+                // "Справка" opens the page about this dialog.
+                SetHelpViewer({});
+                QTest::mouseClick(w->HelpButton, Qt::LeftButton);
+                ASSERT_TRUE(THelpWindow::Existing());
+                EXPECT_EQ(THelpWindow::Existing()->CurrentResource(), QStringLiteral(":/help/tramin2/module_setup.html"));
+                THelpWindow::Existing()->resize(720, 560);
+                QApplication::processEvents();
+                THelpWindow::Existing()->grab().save(QDir::current().filePath(QStringLiteral("help_module_setup.png")));
+                delete THelpWindow::Existing();
                 QTest::mouseClick(w->ExitButton, Qt::LeftButton);
             }
         });

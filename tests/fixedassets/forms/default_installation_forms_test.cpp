@@ -8131,12 +8131,13 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
         EXPECT_EQ(editor->TC1->count(), 4);
         EXPECT_EQ(editor->TC1->tabText(0), QStringLiteral("Начальная установка"));
         EXPECT_TRUE(editor->PageControl1->isTabVisible(0));
-        // The balance form's number, on the page of the accounting policy.
-        QTest::mouseClick(editor->TC1, Qt::LeftButton, {}, editor->TC1->tabRect(2).center());
-        EXPECT_EQ(editor->TC1->currentIndex(), 2);
+        // The enterprise's name, on the first page; later tests of the program read the
+        // sample's own name from their installations.
+        QTest::mouseClick(editor->TC1, Qt::LeftButton, {}, editor->TC1->tabRect(0).center());
+        EXPECT_EQ(editor->TC1->currentIndex(), 0);
         int row = -1;
         for (int r = 0; r < editor->SG1->rowCount(); ++r)
-            if (editor->SG1->item(r, 0)->text() == u"Действующая форма баланса: учетный номер") row = r;
+            if (editor->SG1->item(r, 0)->text() == u"Наименование предприятия") row = r;
         EXPECT_GE(row, 0);
         QApplication::setActiveWindow(editor);
         EXPECT_TRUE(QTest::qWaitForWindowActive(editor, kLoadedWait));
@@ -8147,12 +8148,12 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
         EXPECT_NE(line, nullptr);
         if (row >= 0 && line) {
             line->selectAll();
-            for (const QChar c : QStringLiteral("0710099"))
+            for (const QChar c : QStringLiteral("ООО Север"))
                 QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
             QTest::keyClick(line, Qt::Key_Return);
             QApplication::processEvents();
             QTest::mouseClick(editor->SpeedButton2, Qt::LeftButton);
-            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("0710099"));
+            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("ООО Север"));
         }
         editor->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cfg_db_tun_default.png")));
         // Closed whatever happened above, so that the test goes on.
@@ -8164,10 +8165,10 @@ TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
     TQuery q;
     q.DatabaseName = QStringLiteral("TRAMIN");
-    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_form'");
+    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_pred'");
     q.Open();
     ASSERT_FALSE(q.Eof());
-    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("0710099"));
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("ООО Север"));
 }
 
 }  // namespace
