@@ -381,12 +381,8 @@ void TXRListForm::ImportClick()
     // Another's file: its kind is read before anything of it.
     QString kind;
     try {
-        TConfigBase store;
         // A file the store cannot open is told by the store itself.
-        if (!store.Open(file, false, QString())) return;
-        quint8 version = 0;
-        store.GetSign(version, kind);
-        store.Close();
+        if (!ReadStoreKind(file, kind)) return;
     } catch (const std::exception& e) {
         GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
                              T(CannotOpenFile) + file + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), mbOK, mrOk);

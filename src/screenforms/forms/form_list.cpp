@@ -647,12 +647,8 @@ void TFrmNew::ImportBtnClick()
     if (file.isEmpty()) return;
     importFolder_ = QFileInfo(file).absolutePath();
     {
-        TConfigBase store;
-        TCfgBaseOpen open(store, file, false, QString());
-        if (!open.Opened()) return;
-        quint8 version = 0;
         QString kind;
-        store.GetSign(version, kind);
+        if (!ReadStoreKind(file, kind)) return;
         kind = kind.trimmed();
         if (!kind.isEmpty() && kind != Man().Signature()) {
             GetPrompts().Message(TMsgKind::Error, ApplicationTitle(),
