@@ -133,4 +133,7 @@ TTfCacheConfig& GetTfCacheConfig()
 void InstallTfCacheConfig()
 {
     SetCacheFormAdder([](const TCacheForm& form) { GetTfCacheConfig().Register(form); });
+    // The package's settings are registered at start-up before the table forms are first
+    // needed: the forms they offered then are taken now.
+    for (const TCacheForm& form : PackageCacheForms()) GetTfCacheConfig().Register(form);
 }

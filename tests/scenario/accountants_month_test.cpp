@@ -437,6 +437,15 @@ void ClickNode(TTfTreeForm& w, const QString& text)
     ASSERT_EQ(tree.currentItem(), found.first());
 }
 
+// Shows the whole table of a tree form. A tree its local copy caches (a server's table) opens
+// on its by-groups branch and asks before it loads everything: the accountant says yes.
+void ShowAllNodes(ScriptedPrompts& prompts, TTfTreeForm& w, const QString& all)
+{
+    if (w.TempCopy.CachesTree) prompts.Answer(mrYes, S("Работа с полной табличной формой"));
+    ClickNode(w, all);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 // The card form of the register, made ready: its grids open.
 // A form whose activation has opened its tables.
 bool IsReadyForm(QWidget* w)
@@ -9791,6 +9800,7 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
     ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
     TTfWndForm* w = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
     QApplication::setActiveWindow(w->window());
+    if (auto* tree = dynamic_cast<TTfTreeForm*>(w)) ShowAllNodes(s.prompts, *tree, S("Все разделы"));
     w->Grid().setFocus();
     TXTable& t = *w->Table();
     // An account of the journal's postings.
@@ -11458,7 +11468,7 @@ MONTH_STEP(TheChartOfAccountsShowsItsSectionsAndDeletesAFreeAccountByF4)
     EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
     for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("RAZDEL")).AsInteger(), 6);
     s.Picture(QStringLiteral("plan_ch_sections"), w->parentWidget());
-    ClickNode(*w, S("Все разделы"));
+    ShowAllNodes(s.prompts, *w, S("Все разделы"));
     const int all = Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt();
     EXPECT_EQ(t.RecordCount(), all);
 
@@ -12705,7 +12715,7 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
 {
     QApplication::setActiveWindow(s.form.get());
-    const size_t from = s.prompts.shown().size();
+    size_t from = s.prompts.shown().size();
     const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
     ASSERT_FALSE(group.isEmpty());
     ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
@@ -12713,7 +12723,9 @@ MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
     TTfWndForm* chart = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
     ASSERT_NE(chart, nullptr);
     QApplication::setActiveWindow(chart->window());
-    if (auto* tree = dynamic_cast<TTfTreeForm*>(chart)) ClickNode(*tree, S("Все разделы"));
+    if (auto* tree = dynamic_cast<TTfTreeForm*>(chart)) ShowAllNodes(s.prompts, *tree, S("Все разделы"));
+    // Nothing else of the step asks or warns.
+    from = s.prompts.shown().size();
     TXTable& t = *chart->Table();
     ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(QStringLiteral("60"))));
     const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM MNEMCHET WHERE MNEMKEY = '60'")).toInt();
