@@ -165,6 +165,15 @@ public:
         adm.ClearUsers();
         return count;
     }
+    std::vector<std::pair<QString, QString>> UserList() override
+    {
+        TAdmUser& adm = GetAdmUser();
+        adm.LoadUserFile();
+        std::vector<std::pair<QString, QString>> users;
+        for (const auto& user : adm.Users) users.emplace_back(user->Login, user->FullName);
+        adm.ClearUsers();
+        return users;
+    }
     QString DefCaption() override { return GetAdmUser().DefaultCaption; }
     QString DefTitle() override { return GetAdmUser().DefaultTitle; }
     QString CurrCaption() override { return GetAdmUser().CurrentCaption; }

@@ -174,6 +174,21 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
     });
 }
 
+bool ReadStoreKind(const QString& file, QString& kind)
+{
+    TConfigBase store;
+    if (!store.Open(file, false, QString())) return false;
+    quint8 version = 0;
+    try {
+        store.GetSign(version, kind);
+    } catch (...) {
+        store.Close();
+        throw;
+    }
+    store.Close();
+    return true;
+}
+
 void RewritePart(TCustomConfigBase& store, int parent, const QString& name,
                  const std::function<void(const QString& writeName)>& write)
 {

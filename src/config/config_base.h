@@ -235,6 +235,10 @@ void SavePartBySpare(TCustomConfigBase& store, int parent, const QString& name,
 void RewritePart(TCustomConfigBase& store, int parent, const QString& name,
                  const std::function<void(const QString& writeName)>& write);
 
+// The kind a store file is marked with (empty for a store marked with none); false, with the
+// store's message shown, when the file does not open as a store.
+bool ReadStoreKind(const QString& file, QString& kind);
+
 // The database store registers its maker when it is built into the program; until then a
 // database store name is refused.
 using TConfigBaseDBFactory = std::function<std::unique_ptr<TCustomConfigBase>()>;

@@ -246,6 +246,21 @@ TSeam<ConfigDBServices> g_services(g_defaultServices);
 }  // namespace
 
 ConfigDBServices& GetConfigDBServices() { return g_services.Get(); }
+
+TConfigDBWindows& ConfigDBWindows()
+{
+    static TConfigDBWindows windows;
+    return windows;
+}
+
+void ConfigDBServices::ShowMassOperations()
+{
+    if (ConfigDBWindows().MassOperations) {
+        ConfigDBWindows().MassOperations();
+        return;
+    }
+    GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), Msg(CfgDBText::MassOperationsLater), mbOK, mrOk);
+}
 ConfigDBServices* SetConfigDBServices(ConfigDBServices* services) { return g_services.Set(services); }
 
 namespace {
@@ -1208,8 +1223,10 @@ void TConfigDB::ReadParamInfo(TParamInfoList& list, bool create)
             // The value the editor shows is the one a read by this operator gives.
             TDescript d(entry.Code, info.Caption, info.Kind, info.Private != 0,
                         known ? defined.DefaultText : QString());
+            // A code only the definitions describe shows its stored value too, its default
+            // where it has none: a value just written must not vanish from the editor.
             QString text;
-            if (info.Found) {
+            if (info.Found || known) {
                 ReadValue(d, text);
             } else {
                 text = d.DefaultValueText();

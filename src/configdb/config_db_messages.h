@@ -30,4 +30,7 @@ inline constexpr char16_t ChooserCaption[] = u"Зарегестрированн�
 inline constexpr char16_t ChooserHeader[] = u"Обозначение";
 inline constexpr char16_t MinVersionCaption[] = u"Одиночный вызов";
 inline constexpr char16_t StructVersionCaption[] = u"Массовая операция";
+inline constexpr char16_t SpreadingChanges[] = u"Изменение конфигурации...";
+inline constexpr char16_t NotSpread[] = u"Не распространены значения: ";
+inline constexpr char16_t MassOperationsLater[] = u"Команда пока недоступна";
 }  // namespace CfgDBText

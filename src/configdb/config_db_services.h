@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The parameter editor's view of one parameter: caption, kind, whether XARACTER has the code,
@@ -36,6 +38,25 @@ struct TParamEditorPage {
     TParamInfoList Params;
 };
 
+// The windows of the parameter database, which its widgets side installs at start-up; the
+// services below reach them while no other subsystem answers for them.
+struct TConfigDBWindows {
+    // The parameter editor over its pages, for the operator and the value database, with the
+    // administrator's page when asked.
+    std::function<void(std::vector<TParamEditorPage>& pages, const QString& operCode, const QString& database,
+                       bool adminPage)>
+        ParamEditor;
+    // The module set-up dialog over the load's error text with the actions of the mask (bit 0
+    // the store paths, bit 1 the database manager, bit 2 the table wizard); 1 asks for another
+    // attempt.
+    std::function<int(const QString& errorText, int actions)> ModuleSetup;
+    // The mass table operations window.
+    std::function<void()> MassOperations;
+    // The handlers of the parameter table forms (table type "CFG"), registered once.
+    std::function<void()> RegisterParamTableForms;
+};
+TConfigDBWindows& ConfigDBWindows();
+
 class ConfigDBServices {
 public:
     virtual ~ConfigDBServices() = default;
@@ -47,6 +68,9 @@ public:
     // How many users the user administration's users file holds, read afresh; its list of
     // users is emptied again afterwards.
     virtual int UserFileCount() { return 0; }
+    // The users of the users file, read afresh, as code and surname with initials; the user
+    // administration's list of users is emptied again afterwards.
+    virtual std::vector<std::pair<QString, QString>> UserList() { return {}; }
     // The main window's and the task bar's first and current titles, and the version text
     // shown to formulas.
     virtual QString DefCaption() { return {}; }
@@ -65,20 +89,29 @@ public:
     }
     // Ends the program.
     virtual void Terminate() {}
-    // The mass table operations window.
-    virtual void ShowMassOperations() {}
+    // The mass table operations window; while none is installed, the command says it is not
+    // available yet.
+    virtual void ShowMassOperations();
     // The table-form component of the parameter table forms (table type "CFG"), once.
-    virtual void RegisterParamTableForms() {}
-    // The module set-up dialog after a failed load; 1 asks for another attempt.
-    virtual int ShowModuleSetup(const QString& /*errorText*/, bool /*allActions*/) { return 2; }
+    virtual void RegisterParamTableForms()
+    {
+        if (ConfigDBWindows().RegisterParamTableForms) ConfigDBWindows().RegisterParamTableForms();
+    }
+    // The module set-up dialog after a failed load (the store paths and the table wizard, all
+    // three actions when asked); 1 asks for another attempt.
+    virtual int ShowModuleSetup(const QString& errorText, bool allActions)
+    {
+        return ConfigDBWindows().ModuleSetup ? ConfigDBWindows().ModuleSetup(errorText, allActions ? 7 : 5) : 2;
+    }
     // The parameter editor, shown modally over its pages; the administrator's page is shown
     // when asked.
-    virtual void ShowParamEditor(std::vector<TParamEditorPage>& /*pages*/, const QString& /*operCode*/,
-                                 const QString& /*database*/, bool /*adminPage*/)
+    virtual void ShowParamEditor(std::vector<TParamEditorPage>& pages, const QString& operCode,
+                                 const QString& database, bool adminPage)
     {
+        if (ConfigDBWindows().ParamEditor) ConfigDBWindows().ParamEditor(pages, operCode, database, adminPage);
     }
     // Whether a window answers ShowParamEditor; the commands that open it say so otherwise.
-    virtual bool HasParamEditor() { return false; }
+    virtual bool HasParamEditor() { return bool(ConfigDBWindows().ParamEditor); }
 };
 
 // The definition component of the main window: describes codes no unit registered.

@@ -109,6 +109,8 @@ bool DefaultConfigDBDescription(const QString& alias, TTblInfo& info)
         info.PhysicalName = S(t.physical);
         info.Caption = S(t.caption);
         info.Database = QLatin1String(kDefaultAlias);
+        // Their table forms take the handlers of the parameter tables.
+        info.TableType = QStringLiteral("CFG");
         TDatabase* db = GetTblMan()->GetDatabase(info.Database);
         info.ServerKind = quint8(db ? db->ServerKind() : 0);
         for (const TDefaultField& f : t.fields) {

@@ -22,6 +22,14 @@ QString Captioned(const QString& description, const QString& name)
     return out;
 }
 
+// The listed name and the caption of a table the dictionary describes.
+void Name(TXTableDescription& table, const QString& tableName)
+{
+    table.TableName = tableName;
+    table.TableAlias = tableName;
+    table.Caption = Captioned(table.Holder()->Item->Info.Caption, tableName);
+}
+
 }  // namespace
 
 TTblInfoHolder::TTblInfoHolder(TTblItem* item) : Item(item) {}
@@ -112,7 +120,7 @@ TTblItem* TQBDictionaryHooks::Find(const QString& name) const
     return FindTblItem(man_, name);
 }
 
-std::unique_ptr<TTableDescription> TQBDictionaryHooks::CreateTableDescription(const QString& tableName)
+TTblItem* TQBDictionaryHooks::ItemOf(const QString& tableName) const
 {
     QString key = tableName;
     // Most names end in neither extension: their last letter says so without a compare.
@@ -123,19 +131,44 @@ std::unique_ptr<TTableDescription> TQBDictionaryHooks::CreateTableDescription(co
         else if (tableName.endsWith(QLatin1String(".DBF"), Qt::CaseInsensitive))
             key = tableName.left(tableName.size() - 4).toUpper();
     }
-    TTblItem* item = Find(key);
+    return Find(key);
+}
+
+std::unique_ptr<TTableDescription> TQBDictionaryHooks::CreateTableDescription(const QString& tableName)
+{
+    TTblItem* item = ItemOf(tableName);
     if (!item) return TQBHooks::CreateTableDescription(tableName);
     auto table = std::make_unique<TXTableDescription>(item);
-    table->TableName = tableName;
-    table->TableAlias = tableName;
-    table->Caption = Captioned(item->Info.Caption, tableName);
+    Name(*table, tableName);
     return table;
 }
 
 void TQBDictionaryHooks::DescribeTables(TDescribedList& items)
 {
+    const bool filtered = !OwnerFilter.trimmed().isEmpty();
+    // Names of many databases are kept, but not without end.
+    if (!IndexFresh() || filtered != listedFiltered_ || listed_.size() > 2 * (qsizetype(items.size()) + 1024))
+        listed_.clear();
     if (!IndexFresh()) Reindex();
-    TQBHooks::DescribeTables(items);
+    if (listed_.isEmpty()) listed_.reserve(qsizetype(items.size()));
+    listedFiltered_ = filtered;
+    for (TDescribedItem& item : items) {
+        auto it = listed_.constFind(item.Text);
+        if (it == listed_.constEnd()) {
+            // The description and its count made in one block.
+            std::shared_ptr<TTableDescription> made;
+            if (TTblItem* found = ItemOf(item.Text)) {
+                auto table = std::make_shared<TXTableDescription>(found);
+                Name(*table, item.Text);
+                made = std::move(table);
+            } else {
+                made = TQBHooks::CreateTableDescription(item.Text);
+            }
+            it = listed_.insert(item.Text, std::move(made));
+        }
+        item.Text = it.value()->Caption;
+        item.Object = it.value();
+    }
 }
 
 void TQBDictionaryHooks::PrepareTableList(const QString& databaseName)

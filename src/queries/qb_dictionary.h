@@ -59,7 +59,8 @@ public:
     // its extension when no owner filter is set), else the builder's own.
     std::unique_ptr<TTableDescription> CreateTableDescription(const QString& tableName) override;
     // The list described against an index of the dictionary by physical name, made again
-    // only when the dictionary changed since the last listing.
+    // only when the dictionary changed since the last listing. A name listed before takes the
+    // description made then, until the dictionary or the owner filter changes.
     void DescribeTables(TDescribedList& items) override;
     // The owner of an Oracle ("OwnerBase") or Microsoft SQL Server ("dbo") base whose alias
     // says the user owns it; every other base lists all its tables.
@@ -67,6 +68,8 @@ public:
 
 private:
     TTblItem* Find(const QString& name) const;
+    // The dictionary's entry of a listed name, by the extension rule above.
+    TTblItem* ItemOf(const QString& tableName) const;
     // The index is of the manager's list as it stands: the same list, as many entries, and no
     // change told by the manager since it was made.
     bool IndexFresh() const;
@@ -77,6 +80,10 @@ private:
     const void* indexList_ = nullptr;
     int indexCount_ = -1;
     quint64 indexSerial_ = 0;
+    // The descriptions of the names listed since the index was made, by listed name, and
+    // whether the owner filter was set for them.
+    QHash<QString, std::shared_ptr<TTableDescription>> listed_;
+    bool listedFiltered_ = false;
 };
 
 }  // namespace Qbuilder

@@ -35,10 +35,11 @@ public:
     TTableDescription* Table = nullptr;  // not owned
 };
 
-// A list item: its text and the description it holds (owned by the list).
+// A list item: its text and the description it holds. A listed description is read, never
+// changed: the lists that show it share it, and a builder may keep it for its next listing.
 struct TDescribedItem {
     QString Text;
-    std::unique_ptr<TDescription> Object;
+    std::shared_ptr<TDescription> Object;
 };
 using TDescribedList = std::vector<TDescribedItem>;
 

@@ -1,4 +1,6 @@
 #include "tableforms/tf_man.h"
+
+#include "tableforms/cfg_tf_handlers.h"
 #include "tableforms/tf_cache_config.h"
 #include "tableforms/tf_ref_book.h"
 
@@ -142,6 +144,8 @@ TTfMan::TTfMan() : StoreName(QStringLiteral("TFMAN.DAT"))
     InstallTfCacheConfig();
     // The descriptions of typed tables take their types' toolbars from the type manager.
     GetTTypeMan();
+    // The parameter tables' forms, registered when the parameter database first loads.
+    InstallCfgTableForms();
 }
 
 TTfMan::~TTfMan()

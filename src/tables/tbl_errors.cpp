@@ -22,6 +22,29 @@ QString WithTable(const QString& alias, const QString& message)
 
 }  // namespace
 
+QString RestructErrorText(int code)
+{
+    static const struct {
+        int code;
+        const char16_t* text;
+    } texts[] = {
+        {RestructCode::PrimaryKeyDrop, u"Ошибка удаления первичного ключа"},
+        {RestructCode::TempExists, u"Временная таблица уже существует"},
+        {RestructCode::TempDrop, u"Невозможно удалить временную таблицу"},
+        {RestructCode::Rename, u"Невозможно переименовать таблицу"},
+        {RestructCode::OldDrop, u"Невозможно удалить таблицу"},
+        {RestructCode::Move, u"Перенос данных прерван"},
+        {RestructCode::Declined, u"Отказ от изменения структуры"},
+        {RestructCode::NotAllMarked, u"Не все поля отмечены"},
+        {RestructCode::OnlyTemp, u"Существует только временная таблица"},
+    };
+    // A blank name is told as the string table tells it.
+    if (code == RestructCode::NoName) return TblString(TblMsg::NoTableName);
+    for (const auto& t : texts)
+        if (t.code == code) return QString::fromUtf16(t.text);
+    return {};
+}
+
 QString FormatTblString(int code, const QStringList& arguments)
 {
     const QString text = TblString(code);

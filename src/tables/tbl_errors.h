@@ -31,14 +31,39 @@ private:
     int engineCode_ = 0;
 };
 
-// A restructuring that failed at a stage; passes through the table manager unchanged.
+// A restructuring that failed, with the code callers branch on (RestructCode); codes 7 to 12
+// carry the failure's own message, the others their fixed text (RestructErrorText). Passes
+// through the table manager unchanged.
+namespace RestructCode {
+inline constexpr int NoName = 1;
+inline constexpr int PrimaryKeyDrop = 2;
+inline constexpr int TempExists = 3;
+inline constexpr int TempDrop = 4;
+inline constexpr int Rename = 5;
+inline constexpr int OldDrop = 6;
+inline constexpr int Create = 7;
+inline constexpr int Move = 8;
+inline constexpr int SourceDrop = 9;
+inline constexpr int AutoIncObjects = 10;
+inline constexpr int Indexes = 11;
+inline constexpr int AutoIncSwitch = 12;
+inline constexpr int Declined = 13;
+inline constexpr int NotAllMarked = 14;
+inline constexpr int OnlyTemp = 15;
+}  // namespace RestructCode
+
+// The fixed text of a code; for 8 the text of an aborted move; empty for the others.
+QString RestructErrorText(int code);
+
 class ERestructError : public Exception {
 public:
-    ERestructError(const QString& message, int stage) : Exception(message), stage_(stage) {}
-    int Stage() const { return stage_; }
+    ERestructError(const QString& message, int code) : Exception(message), code_(code) {}
+    // The code's fixed text.
+    explicit ERestructError(int code) : ERestructError(RestructErrorText(code), code) {}
+    int Code() const { return code_; }
 
 private:
-    int stage_;
+    int code_;
 };
 
 // The string-table text with its "%s" filled in order; a missing argument leaves nothing, so

@@ -30,6 +30,7 @@ public:
         ++userFileReads;
         return userFileCount;
     }
+    std::vector<std::pair<QString, QString>> UserList() override { return users; }
     QString ProgramVersion() override { return version; }
     QString ModuleCode() override { return module; }
     void Terminate() override { ++terminated; }
@@ -50,6 +51,7 @@ public:
     bool admin = false;
     int userFileCount = 0;
     int userFileReads = 0;
+    std::vector<std::pair<QString, QString>> users;
     QString version = QStringLiteral("10.85");
     QString module = QStringLiteral("osn");
     int terminated = 0;

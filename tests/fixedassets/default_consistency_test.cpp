@@ -6,6 +6,8 @@
 
 #include "default_content_fixture.h"
 
+#include "configdb/config_db_services.h"
+#include "configdb/config_db_tables.h"
 #include "fixedassets/default_forms.h"
 #include "fixedassets/oc_tables.h"
 #include "platform/db/database.h"
@@ -413,6 +415,21 @@ TEST_P(DefaultConsistency, TheActsKeepTheirBasisInTheirBasisColumns)
         ASSERT_NE(described, nullptr) << field;
         EXPECT_EQ(described->ElementName, QLatin1String(place)) << field;
     }
+}
+
+// The form of the parameter descriptions carries the two commands of its table type's
+// component, which the program registers with the parameter database.
+TEST_P(DefaultConsistency, TheParameterDescriptionsFormCarriesTheCommandsOfItsType)
+{
+    TTfInfo form;
+    GetTfMan()->LoadInfo(QStringLiteral("CFGDB_DSC"), form, false, false);
+    for (const char* id : {"VALUE", "UNLOAD"}) EXPECT_NE(form.ToolBar.FindItem(QLatin1String(id)), nullptr) << id;
+    // The parameter database describes its tables and registers the component as it loads.
+    TTblInfo table;
+    ASSERT_TRUE(DefaultConfigDBDescription(form.TblAlias, table));
+    EXPECT_EQ(table.TableType, QStringLiteral("CFG"));
+    GetConfigDBServices().RegisterParamTableForms();
+    EXPECT_NE(GetTfMan()->FindTfCom(QStringLiteral("CFGDB_DSC"), table.TableType, false), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DefaultConsistency, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),

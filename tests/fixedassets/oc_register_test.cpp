@@ -70,7 +70,7 @@ TEST_F(OCRegister, EachFormGetsTheComponentOfItsAliasOrTableType)
     } cases[] = {
         {"OC_NOM", "OCT", byType}, {"OC_NOMO", "OCT", byType}, {"OC_AMORT", "OCT", byType},
         {"OC_RBP", "OCT", rbp},    {"OC_RBP", "", rbp},         {"KOR_GRP", "OCT", kor},
-        {"OTDEL", "", nullptr},    {"OTDEL", "CFG", nullptr},   {"oc_rbp", "", nullptr},
+        {"OTDEL", "", nullptr},    {"OTDEL", "XYZ", nullptr},   {"oc_rbp", "", nullptr},
     };
     for (const auto& c : cases) EXPECT_EQ(Serving(c.form, c.type), c.expected) << c.form << '/' << c.type;
 

@@ -126,6 +126,14 @@ TEST_F(QbDictionaryTest, ListedTablesTakeTheDictionarysCaptionByPhysicalName)
     list[0] = {QStringLiteral("LATE"), nullptr};
     hooks.DescribeTables(list);
     EXPECT_EQ(list[0].Text, U(u"Поздняя (LATE)"));
+    // A description written again, the list as long as before: the next listing reads it anew.
+    TTblInfo late;
+    GetTblMan()->ReadTblInfo(U(u"LATE_T"), late);
+    late.Caption = U(u"Поздняя, исправленная");
+    GetTblMan()->SaveTblInfo(late, false);
+    list[0] = {QStringLiteral("LATE"), nullptr};
+    hooks.DescribeTables(list);
+    EXPECT_EQ(list[0].Text, U(u"Поздняя, исправленная (LATE)"));
 }
 
 TEST_F(QbDictionaryTest, FieldsAreDescribedFromTheFullDescriptionReadOnce)

@@ -272,6 +272,43 @@ TEST_P(TabTranOther, ImportFromATableFileThroughATemporaryAlias)
     EXPECT_EQ(again.TempAlias.mid(21).toInt(), firstAlias.mid(21).toInt() + 1);
 }
 
+// A row the server refuses in the middle of the marked ones: its error is shown and ends the import, the
+// rows posted before it stay stored and usable, neither it nor the rows after it come in, and
+// the table is back to browsing.
+TEST_P(TabTranOther, RefusedRowEndsTheImportAndKeepsTheRowsBefore)
+{
+    AddOther(6, {{"LATNAME", "new_c"}, {"FORMULA", "300"}, {"RETTYPE", "N"}});
+    if (IsFirebird(GetParam())) {
+        db->Execute(QStringLiteral("CREATE EXCEPTION E_NO_NEW_B 'refused new_b'"));
+        db->Execute(QStringLiteral("CREATE TRIGGER TABTRAN_NO_NEW_B FOR TABTRAN BEFORE INSERT AS BEGIN "
+                                   "IF (NEW.LATNAME = 'new_b') THEN EXCEPTION E_NO_NEW_B; END"));
+    } else {
+        db->Execute(QStringLiteral("CREATE TRIGGER TABTRAN_NO_NEW_B BEFORE INSERT ON TABTRAN WHEN NEW.LATNAME = 'new_b' "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused new_b'); END"));
+    }
+    OpenTable();
+    TOtherTabTran other(QStringLiteral("tabtran"), QStringLiteral("TABTRAN"));
+    TQuery rows;
+    rows.DatabaseName = other.Database;
+    rows.SQL << QStringLiteral("SELECT * FROM TABTRAN ORDER BY LATNAME");
+    rows.Open();
+    // The table shows the server's text and ends the run.
+    prompts.Answer(mrOk, Q("refused new_b"));
+    EXPECT_ANY_THROW(ImportTabTranRows(table, rows, {Q("3"), Q("4"), Q("6")}));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(IdsOf(Q("new_a")), std::vector<int>{3});
+    EXPECT_EQ(StoredRow(3)["FORMULA"].trimmed(), Q("100 + @1"));
+    EXPECT_TRUE(IdsOf(Q("new_b")).empty());
+    EXPECT_TRUE(IdsOf(Q("new_c")).empty());
+    EXPECT_EQ(Calc(Q("new_a(5)")).toStdString(), "105");
+    // The table goes on taking rows: the next import brings the one after.
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(6)));
+    EXPECT_EQ(ImportTabTranRows(table, rows, {}), 1);
+    EXPECT_EQ(IdsOf(Q("new_c")), std::vector<int>{4});
+    EXPECT_EQ(Calc(Q("new_c")).toStdString(), "300");
+}
+
 // Under an alias of its own the other table is used as it stands, and no alias is made.
 TEST_P(TabTranOther, ImportThroughAnAlias)
 {

@@ -49,6 +49,7 @@
 #include "configdb/config_db_services.h"
 #include "configdb/forms/store_path_forms.h"
 #include "configdb/forms/config_form.h"
+#include "configdb/forms/sel_desc_users.h"
 #include "configdb/logon.h"
 #include "documents/forms/ask_typ_form.h"
 #include "documents/forms/doc_subtables_dialog.h"
@@ -13558,13 +13559,17 @@ MONTH_STEP(TheAdministratorAddsAFunctionInTheTranslatorTable)
 MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
 {
     QApplication::setActiveWindow(s.form.get());
-    const auto drop = [](QTreeWidget* tree, QTreeWidgetItem* node, const char* type, qint32 id) {
-        QMimeData data;
-        data.setData(QLatin1String(type), QByteArray::number(id));
+    // What the dragged view itself puts into the drag, entering, moving over and dropped on the node.
+    const auto drop = [](QAbstractItemView* from, const QModelIndexList& dragged, QTreeWidget* tree, QTreeWidgetItem* node) {
+        const std::unique_ptr<QMimeData> data(from->model()->mimeData(dragged));
+        ASSERT_TRUE(data);
         const QPoint at = tree->visualItemRect(node).center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &enter);
-        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(tree->viewport(), &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree->viewport(), &dropped);
     };
     qint32 cfg = 0;
@@ -13607,7 +13612,7 @@ MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
                 EXPECT_GE(copy.OpenPart(0, QStringLiteral("OC_NOM"), false), 1);
                 copy.Close();
             }
-            drop(f->tvConfiguration, f->CurrentConfiguration(), kMetadataMime, meta);
+            drop(f->grMetadata, f->grMetadata->selectionModel()->selectedIndexes(), f->tvConfiguration, f->CurrentConfiguration());
             EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA WHERE ID = %1 AND METADATA_ID = %2").arg(cfg).arg(meta))
                           .trimmed(),
                       QStringLiteral("UNKNOWN.DAT"));
@@ -13630,7 +13635,8 @@ MONTH_STEP(TheAdministratorAssignsAConfigurationOfMetadataToTheAccountant)
             QTest::keyClick(f->tvUsers->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
             QCoreApplication::processEvents();
             EXPECT_EQ(computer->text(0), S("ЛЮБОЙ"));
-            drop(f->tvUsers, computer, kConfigurationMime, cfg);
+            drop(f->tvConfiguration, {f->tvConfiguration->model()->index(f->tvConfiguration->indexOfTopLevelItem(f->CurrentConfiguration()), 0)},
+                 f->tvUsers, computer);
             auto* assigned = computer->childCount() ? dynamic_cast<TUConfigurationNode*>(computer->child(0)) : nullptr;
             ASSERT_NE(assigned, nullptr);
             EXPECT_EQ(Scalar(QStringLiteral("SELECT ID FROM CFG_APPLICATION WHERE USER_NAME = 'BUH' AND CFG_ID = %1").arg(cfg)).toInt(),
@@ -13906,6 +13912,101 @@ MONTH_STEP(TheAdministratorImportsAndComparesTranslatorFunctions)
     TFGetTable::ChooseFile = previousChoose;
     w->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The administrator spreads his own setting to another operator: with a third user in the
+// package, "Конфигурация2", the page "Для текущего оператора", " Подсказывать в ЖХО дату "
+// set to the reporting period and "Сохранить" offer the setting to the other operators; he
+// leaves it to BUH alone. BUH's own row holds it, the other operator has none, and BUH's next
+// logon reads it.
+MONTH_STEP(TheAdministratorSpreadsHisJournalDateSettingToBUH)
+{
+    QApplication::setActiveWindow(s.form.get());
+    if (GetAdmUser().CurrentUser.Login != u"ADMIN") {
+        auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+            TypeInto(d->Ename, QStringLiteral("ADMIN"));
+            TypeInto(d->Epassw, s.adminPassword);
+            QTest::mouseClick(d->Ok, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+        ASSERT_TRUE(*logon);
+        ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("ADMIN"));
+    }
+    // A third user: the settings are offered to others only in a package of more than two.
+    auto users = WhenModal<TFListUser>([&](TFListUser* list) {
+        auto card = WhenModal<TFDescUser>([&](TFDescUser* d) {
+            TypeInto(d->EName, QStringLiteral("KASSA"));
+            TypeInto(d->EFIO, S("Кассир Ольга Ивановна"));
+            s.prompts.Answer(mrOk, S("сохранить карточку"));
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        QTest::mouseClick(list->BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(*card);
+        QTest::mouseClick(list->BitBtn4, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Список пользователей")));
+    ASSERT_TRUE(*users);
+
+    const size_t from = s.prompts.shown().size();
+    const auto value = [](const char* oper) {
+        return Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_date_fill' AND COD_OPER = '%1'")
+                          .arg(QLatin1String(oper)))
+            .trimmed();
+    };
+    ASSERT_TRUE(value("BUH").isEmpty());
+    auto spread = std::make_shared<bool>(false);
+    auto config = WhenModal<TFKConfig>([&](TFKConfig* dialog) {
+        QTabBar* bar = dialog->pcPages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsUchet)).center());
+        QTabBar* inner = dialog->pcUchet->tabBar();
+        QTest::mouseClick(inner, Qt::LeftButton, {}, inner->tabRect(dialog->pcUchet->indexOf(dialog->tsUchetOper)).center());
+        ASSERT_EQ(dialog->pcUchet->currentWidget(), dialog->tsUchetOper);
+        auto* dateFill = Child<TGetRadioGroup>(dialog->tsUchetOper, "grgDateFill");
+        ASSERT_NE(dateFill, nullptr);
+        EXPECT_EQ(dateFill->title().trimmed(), S("Подсказывать в ЖХО дату"));
+        EXPECT_EQ(dateFill->GetItemIndex(), 1);
+        QTest::mouseClick(dateFill->Button(0), Qt::LeftButton, {}, QPoint(8, dateFill->Button(0)->height() / 2));
+        EXPECT_EQ(dateFill->GetItemIndex(), 0);
+        spread = WhenModal<TSelDescUsers>([&](TSelDescUsers* w) {
+            ASSERT_EQ(w->rclbSelUsers->topLevelItemCount(), 2);
+            EXPECT_EQ(w->rclbSelUsers->topLevelItem(0)->text(0), QStringLiteral("BUH"));
+            EXPECT_EQ(w->rclbSelUsers->topLevelItem(1)->text(0), QStringLiteral("KASSA"));
+            bool offered = false;
+            for (int i = 0; i < w->rclbSelDesc->topLevelItemCount(); ++i)
+                offered = offered || w->rclbSelDesc->topLevelItem(i)->text(0) == u"cfg_date_fill";
+            EXPECT_TRUE(offered);
+            // KASSA keeps his own: his row's check cleared by the space bar.
+            QTreeWidget* list = w->rclbSelUsers;
+            const QRect row = list->visualItemRect(list->topLevelItem(1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 40, row.center().y()));
+            QTest::keyClick(list, Qt::Key_Space);
+            EXPECT_EQ(w->SelUsers->text(), S("Выбрано 1 из 2"));
+            s.Picture(QStringLiteral("spread_to_buh"), w);
+            QTest::mouseClick(w->buOK, Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->geApply, Qt::LeftButton);
+        EXPECT_TRUE(*spread);
+        QTest::mouseClick(dialog->GetButton2, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Конфигурация2")), S("Конфигурация2")));
+    ASSERT_TRUE(*config);
+    EXPECT_EQ(value("ADMIN"), QStringLiteral("0"));
+    EXPECT_EQ(value("BUH"), QStringLiteral("0"));
+    EXPECT_TRUE(value("KASSA").isEmpty());
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+
+    // BUH logs on and reads it.
+    auto logon = WhenModal<TRegUser>([&](TRegUser* d) {
+        TypeInto(d->Ename, QStringLiteral("BUH"));
+        TypeInto(d->Epassw, QStringLiteral("Buh-2026!"));
+        QTest::mouseClick(d->Ok, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Смена пользователя")));
+    ASSERT_TRUE(*logon);
+    ASSERT_EQ(GetAdmUser().CurrentUser.Login, QStringLiteral("BUH"));
+    int dateFill = -1;
+    EXPECT_TRUE(GetConfigDB()->GetInt(QStringLiteral("cfg_date_fill"), dateFill, 3));
+    EXPECT_EQ(dateFill, 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QStyledItemDelegate>
@@ -33,6 +34,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -53,6 +55,26 @@ bool Ask(const QString& text)
 }
 
 void Inform(const QString& text) { GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), text, mbOK, mrOk); }
+
+// After a drag of the handle `index`, gives its two panels back what they lack of their limits.
+void HoldToLimits(QSplitter* splitter, int index, const QList<int>& limits)
+{
+    QList<int> sizes = splitter->sizes();
+    const int a = index - 1;
+    const int b = index;
+    if (a < 0 || b >= int(sizes.size())) return;
+    if (sizes[a] < limits[a]) {
+        const int d = std::min(limits[a] - sizes[a], sizes[b]);
+        sizes[a] += d;
+        sizes[b] -= d;
+    }
+    if (sizes[b] < limits[b]) {
+        const int d = std::min(limits[b] - sizes[b], std::max(0, sizes[a] - limits[a]));
+        sizes[b] += d;
+        sizes[a] -= d;
+    }
+    if (sizes != splitter->sizes()) splitter->setSizes(sizes);
+}
 
 // A drag that carries one ID under a type.
 QMimeData* IdMime(const char* type, qint32 id)
@@ -341,7 +363,6 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     tvUsers->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     usersLayout->addWidget(tvUsers);
     pnUsers->setVisible(false);
-    pnUsers->setMinimumWidth(250);
     tvUsers->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tvUsers->header()->setStretchLastSection(false);
 
@@ -367,7 +388,6 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     tvConfiguration->setHeaderHidden(true);
     tvConfiguration->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked);
     leftLayout->addWidget(tvConfiguration);
-    pnLeft->setMinimumWidth(200);
 
     spRight = new QSplitter(Qt::Vertical, spMain);
     auto* pnRight = new QGroupBox(T(CfgAdminText::CfgMetadataBox), spRight);
@@ -389,7 +409,7 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     grCfgMetadata->setEnabled(false);
     rightLayout->addWidget(grCfgMetadata);
 
-    auto* pnBottom = new QGroupBox(T(CfgAdminText::AllMetadataBox), spRight);
+    pnBottom = new QGroupBox(T(CfgAdminText::AllMetadataBox), spRight);
     auto* bottomLayout = new QVBoxLayout(pnBottom);
     auto* bottomButtons = new QHBoxLayout;
     sbtPost = Button(pnBottom, QStringLiteral("Сохранить"), T(CfgAdminText::SaveChangesHint));
@@ -417,6 +437,18 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     grMetadata->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     bottomLayout->addWidget(grMetadata);
     spMain->setStretchFactor(2, 1);
+    // The panels shrink with the window as far as it goes (FormResize keeps room for the grids);
+    // only a drag of a handle is held to the limits below.
+    for (QSplitter* splitter : {spMain, spRight}) {
+        splitter->setChildrenCollapsible(false);
+        for (int i = 0; i < splitter->count(); ++i) splitter->widget(i)->setMinimumSize(1, 1);
+    }
+    // The assignment panel at least 170 wide, the configurations 90, the grids 160; the
+    // configuration's grid at least 150 high, the list of all metadata 100.
+    connect(spMain, &QSplitter::splitterMoved, this, [this](int, int index) {
+        HoldToLimits(spMain, index, {pnUsers->isVisible() ? 170 : 0, 90, 160});
+    });
+    connect(spRight, &QSplitter::splitterMoved, this, [this](int, int index) { HoldToLimits(spRight, index, {150, 100}); });
 
     pupUsers = new QMenu(this);
     NModule = pupUsers->addAction(T(CfgAdminText::ModuleMenu));
@@ -453,9 +485,10 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
     connect(RxSpeedButton9, &QToolButton::clicked, this, &TfrmConfigBaseDBForm::ExportMetadata);
     connect(RxSpeedButton8, &QToolButton::clicked, this, [this] {
         // The row is placed by dragging it onto a configuration; the button starts the drag.
-        if (CurrentMetadataId() <= 0 || metadataPending_) return;
+        QMimeData* data = grMetadata->model()->mimeData(grMetadata->selectionModel()->selectedIndexes());
+        if (!data) return;
         auto* drag = new QDrag(grMetadata);
-        drag->setMimeData(IdMime(kMetadataMime, CurrentMetadataId()));
+        drag->setMimeData(data);
         drag->exec(Qt::CopyAction);
     });
     connect(NComputer, &QAction::triggered, this, &TfrmConfigBaseDBForm::AddComputer);
@@ -497,6 +530,33 @@ TfrmConfigBaseDBForm::TfrmConfigBaseDBForm(QWidget* parent) : QDialog(parent)
 }
 
 TfrmConfigBaseDBForm::~TfrmConfigBaseDBForm() = default;
+
+void TfrmConfigBaseDBForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmConfigBaseDBForm::FormResize()
+{
+    if (!isVisible()) return;
+    const int right = width() - pnLeft->mapTo(this, QPoint(pnLeft->width(), 0)).x();
+    if (right < 165) {
+        QList<int> sizes = spMain->sizes();
+        const int cut = std::min(165 - right, std::max(0, sizes[1] - 1));
+        sizes[1] -= cut;
+        sizes[2] += cut;
+        spMain->setSizes(sizes);
+    }
+    const int above = pnBottom->mapTo(this, QPoint(0, 0)).y();
+    if (above < 150) {
+        QList<int> sizes = spRight->sizes();
+        const int cut = std::min(150 - above, std::max(0, sizes[1] - 1));
+        sizes[1] -= cut;
+        sizes[0] += cut;
+        spRight->setSizes(sizes);
+    }
+}
 
 template <class F>
 bool TfrmConfigBaseDBForm::Run(F&& work)

@@ -136,6 +136,9 @@ public:
     void DeleteSelectedAssignmentNode();
     qint32 SaveAssignment(QTreeWidgetItem* node);
     void MarkChanged();
+    // Keeps 165 pixels of the window right of the configurations and 150 above the list of all
+    // metadata, narrowing the one or lowering the other.
+    void FormResize();
 
     bool Changed() const { return changed_; }
     TConfigurationNode* CurrentConfiguration() const { return current_; }
@@ -149,6 +152,7 @@ public:
     QWidget* pnUsers;
     QTreeWidget* tvUsers;
     QWidget* pnLeft;
+    QWidget* pnBottom;
     QTreeWidget* tvConfiguration;
     QToolButton* sbtIns;
     QToolButton* sbtDel;
@@ -173,6 +177,7 @@ public:
 
 protected:
     void done(int result) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     template <class F>

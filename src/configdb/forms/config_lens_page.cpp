@@ -12,6 +12,7 @@
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
 #include "configdb/config_db.h"
+#include "common/forms/control_utils.h"
 #include "configdb/config_lengths.h"
 #include "configdb/config_list_messages.h"
 #include "configdb/forms/config_form.h"
@@ -40,13 +41,6 @@ namespace {
 using namespace ConfigListText;
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 const QString kDescAlias = QStringLiteral("CFGDB_DSC");
 

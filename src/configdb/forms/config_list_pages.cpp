@@ -3,6 +3,7 @@
 // "Почта" (cfg_MailHdlr), chosen among the desktop's mail handlers.
 
 #include "configdb/forms/config_list_pages.h"
+#include "common/forms/control_utils.h"
 
 #include "common/app_exception.h"
 #include "common/forms/get_controls.h"
@@ -37,13 +38,6 @@ namespace {
 using namespace ConfigListText;
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QString AliasOf(const QString& entry) { return entry.section(u'=', 0, 0); }
 QString FieldOf(const QString& entry) { return entry.contains(u'=') ? entry.section(u'=', 1) : QString(); }

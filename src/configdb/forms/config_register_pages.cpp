@@ -3,6 +3,7 @@
 // operations (cfg_kor_grp) and the switches of the forms cached or loaded in the background.
 
 #include "configdb/forms/config_list_pages.h"
+#include "common/forms/control_utils.h"
 
 #include "common/app_exception.h"
 #include "common/forms/get_controls.h"
@@ -37,13 +38,6 @@ namespace {
 using namespace ConfigListText;
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 // A two-column list of codes with their texts, marked through its Tag.
 QTreeWidget* CodeList(QWidget* parent, const char* name, const char16_t* first, int firstWidth, int secondWidth)

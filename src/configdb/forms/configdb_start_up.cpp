@@ -3,6 +3,9 @@
 #include "configdb/alias_man.h"
 #include "configdb/config_dialog_params.h"
 #include "configdb/forms/alias_forms.h"
+#include "configdb/forms/cfg_db_tun.h"
+#include "configdb/forms/config_fix.h"
+#include "configdb/forms/sel_desc_users.h"
 #include "configdb/logon.h"
 #include "tables/forms/tbl_list_form.h"
 
@@ -16,4 +19,7 @@ void InstallConfigDb()
         TAliasListForm aliases(AliasMan());
         aliases.exec();
     };
+    InstallParamEditor();
+    InstallConfigFix();
+    SetConfigChangeSpreader(&ChooseSpreadTargets);
 }

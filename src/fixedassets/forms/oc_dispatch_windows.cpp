@@ -9,6 +9,7 @@
 #include "accounting/forms/tek_per.h"
 #include "admin/forms/text_edit_form.h"
 #include "admin/adm_startup.h"
+#include "configdb/config_db_services.h"
 #include "configdb/forms/db_admin_form.h"
 #include "common/forms/about_form.h"
 #include "common/forms/control_utils.h"
@@ -89,6 +90,8 @@ void InstallOCDispatchWindows()
     InstallSummaryCommands();
     InstallF11Commands();
     AdmStartUpHooks().ShowDBAdmin = [](const QString& alias) { ShowDBAdmin(false, alias); };
+    // A parameter database that does not load at the start offers the module's set-up.
+    AdmStartUpHooks().ConfigDBRepair = [](const QString& error) { return GetConfigDBServices().ShowModuleSetup(error, false); };
     // The notebook, from the menu and from the main window's button.
     SetOCTarget(TOCTarget::Notes, [](const TOCTargetArgs&) {
         OpenNotes();

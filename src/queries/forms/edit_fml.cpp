@@ -18,6 +18,7 @@
 #include "queries/forms/edit_fml_messages.h"
 #include "queries/query_info.h"
 #include "queries/query_man.h"
+#include "tableforms/forms/tf_tree_view.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -29,6 +30,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QTreeWidgetItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -524,6 +526,11 @@ TEditFml::TEditFml(QWidget* parent)
     for (QLineEdit* edit : geCondJFPT) connect(edit, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
     for (QLineEdit* edit : geIdxVal) connect(edit, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
     connect(gcbIndex, &QComboBox::activated, this, [this] { IndexChosen(); });
+    // While the list is dropped the description follows the entry under the cursor; closed,
+    // it shows the chosen index's again.
+    connect(gcbIndex, &QComboBox::highlighted, this,
+            [this](int i) { lIndex->setText(i > 0 ? gcbIndex->itemData(i, kDescrRole).toString() : QString()); });
+    gcbIndex->view()->parentWidget()->installEventFilter(this);
     for (int i = 0; i < 5; ++i) {
         connect(gcbArgType[i], &QComboBox::activated, this, [this, i] { ArgTypeChosen(i); });
         connect(geArgDef[i], &QLineEdit::textEdited, this, [this] { MarkChanged(); });
@@ -567,6 +574,10 @@ TEditFml::~TEditFml() = default;
 
 bool TEditFml::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Hide && watched == gcbIndex->view()->parentWidget()) {
+        ShowChosenIndex();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7 &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
         CallBuilder(static_cast<QWidget*>(watched));
@@ -849,7 +860,7 @@ void TEditFml::FillIndexes(const QString& wanted)
     PageControl1->setTabEnabled(2, usable);
     gcbIndex->setEnabled(usable);
     if (usable && gcbIndex->currentIndex() < 0 && gcbIndex->count() > 0) gcbIndex->setCurrentIndex(0);
-    lIndex->setText(gcbIndex->currentIndex() > 0 ? EntryDescr(gcbIndex) : QString());
+    ShowChosenIndex();
     for (int i = 0; i < 6; ++i) {
         const bool typed = idxTypes_[size_t(i)] != vtOther;
         if (!typed) {
@@ -861,6 +872,11 @@ void TEditFml::FillIndexes(const QString& wanted)
         }
         geIdxVal[i]->setEnabled(typed);
     }
+}
+
+void TEditFml::ShowChosenIndex()
+{
+    lIndex->setText(gcbIndex->currentIndex() > 0 ? EntryDescr(gcbIndex) : QString());
 }
 
 void TEditFml::IndexChosen()
@@ -992,17 +1008,51 @@ void TEditFml::CreateGroup()
         gcbGroup->setFocus();
         return;
     }
-    TXTable groups;
+    // In a tree window the new group hangs under the tree's root, or under the selected group
+    // when that lies below the first level of groups (for a node of the top level, the node
+    // after it is looked at).
+    const bool inTree = GroupTree && GroupData;
+    QString parentCode;
+    if (inTree) {
+        parentCode = GroupTree->TopGroupText;
+        QTreeWidgetItem* node = GroupTree->currentItem();
+        if (node && !node->parent()) node = GroupTree->NodeAt(GroupTree->AbsoluteIndex(node) + 1);
+        int depth = 0;
+        for (QTreeWidgetItem* up = node ? node->parent() : nullptr; up; up = up->parent()) ++depth;
+        if (depth >= 2)
+            if (const TCodes* entry = GroupTree->NodeEntry(node)) parentCode = entry->Code;
+    }
+    TXTable own;
+    TXTable& groups = inTree ? *GroupData : own;
     try {
-        groups.SetTblAlias(QStringLiteral("TABGROUP"));
-        groups.Open();
+        if (!inTree) {
+            own.SetTblAlias(QStringLiteral("TABGROUP"));
+            own.Open();
+        }
         if (!groups.Locate(groups.FieldByAlias(QStringLiteral("GRP")).FieldName(), Variant(name), {})) {
             groups.Append();
             groups.FieldByAlias(QStringLiteral("GRP")).SetValue(name);
             groups.FieldByAlias(QStringLiteral("DESCR")).SetValue(name);
+            if (!parentCode.isEmpty()) groups.FieldByAlias(QStringLiteral("SUBCOD")).SetValue(parentCode);
             groups.Post();
+            // The node goes where the stored parent puts it, so that the tree shows what its
+            // next reading shows.
+            if (inTree) {
+                QTreeWidgetItem* under = GroupTree->FindNode(parentCode);
+                if (!under) under = GroupTree->currentItem();
+                if (under) {
+                    auto added = std::make_unique<TCodes>();
+                    added->Code = name;
+                    added->GroupCode = parentCode;
+                    added->Node = new QTreeWidgetItem(QStringList{name});
+                    added->Node->setFlags(under->flags());
+                    under->addChild(added->Node);
+                    GroupTree->AddEntry(std::move(added));
+                    under->setExpanded(true);
+                }
+            }
         }
-        groups.Close();
+        if (!inTree) own.Close();
     } catch (const std::exception& e) {
         if (groups.State() == dsInsert) groups.Cancel();
         ShowError(QString::fromUtf8(e.what()));

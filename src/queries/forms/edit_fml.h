@@ -24,6 +24,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class TDBTreeView;
 class TEvaluate;
 class TQueryMan;
 class TTblInfo;
@@ -106,6 +107,11 @@ public:
     bool IsNew = false;
     // The help topic "Справка" opens: the translator table form's own (0 disables it).
     int HelpContext = 0;
+    // The group tree of the window the editor was opened from, with the data set of its groups
+    // (TABGROUP): a group made here is written through that data set and appears in the tree.
+    // Both null when the window has no tree.
+    TDBTreeView* GroupTree = nullptr;
+    TXTable* GroupData = nullptr;
     // The parameters of the chosen query.
     TFConditionQuery::TMyParamList Params{true};
 
@@ -126,6 +132,7 @@ private:
     void UpdateDependents();
     void FillIndexes(const QString& wanted);
     void IndexChosen();
+    void ShowChosenIndex();
     bool QueryMode() const;
     // The alias of the chosen collect table; empty for the first entry.
     QString TableAlias() const;

@@ -545,18 +545,7 @@ QString TfrmQueryList::ChooseOtherStore()
     }
     // Another kind of store holds no query descriptions.
     QString kind;
-    {
-        TConfigBase other;
-        if (!other.Open(file, false, QString())) return {};
-        quint8 version = 0;
-        try {
-            other.GetSign(version, kind);
-        } catch (...) {
-            other.Close();
-            throw;
-        }
-        other.Close();
-    }
+    if (!ReadStoreKind(file, kind)) return {};
     if (!kind.isEmpty() && kind != T(QueryMsg::StoreKind)) {
         GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), T(CannotOpenFile) + file + T(NoQueriesInFile), mbOK, mrOk);
         return {};

@@ -6,6 +6,7 @@
 #include "queries/forms/edit_fml.h"
 #include "queries/tab_tran_rows.h"
 #include "tableforms/forms/tf_row_marks.h"
+#include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/temp_cargo.h"
 #include "tableforms/tf_com.h"
@@ -85,6 +86,10 @@ void TabTranCallScrForm(TTfCom& com)
     if (!com.Table) return;
     TEditFml editor;
     if (com.Info) editor.HelpContext = com.Info->HelpID.trimmed().toInt();
+    if (auto* window = dynamic_cast<TTfTreeForm*>(com.Form); window && window->HasTree() && window->GroupTable) {
+        editor.GroupTree = &window->Tree();
+        editor.GroupData = window->GroupTable.get();
+    }
     if (editor.LoadRow(*com.Table)) editor.ShowModal();
 }
 

@@ -465,18 +465,7 @@ QString TfrmBPList::ChooseOtherStore()
         return {};
     }
     QString kind;
-    {
-        TConfigBase other;
-        if (!other.Open(file, false, QString())) return {};
-        quint8 version = 0;
-        try {
-            other.GetSign(version, kind);
-        } catch (...) {
-            other.Close();
-            throw;
-        }
-        other.Close();
-    }
+    if (!ReadStoreKind(file, kind)) return {};
     if (!kind.isEmpty() && kind != T(StoreKind)) {
         GetPrompts().Message(TMsgKind::Error, ApplicationTitle(), T(CannotOpenFile) + file + T(NoProcsInFile), mbOK,
                              mrOk);

@@ -1,5 +1,6 @@
 #include "scripting/forms/debug_form.h"
 
+#include "common/forms/control_utils.h"
 #include "common/app_exception.h"
 #include "common/prompts.h"
 #include "common/wait_window.h"
@@ -50,13 +51,6 @@ public:
         return c != 0 ? c < 0 : text(0) < other.text(0);
     }
 };
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QGroupBox* Box(const char16_t* caption, const char* name, QWidget* parent)
 {

@@ -3,6 +3,7 @@
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_expr_builder.h"
 #include "tables/forms/tbl_list_form.h"
+#include "tables/forms/tbl_restruct_form.h"
 
 void InstallTables()
 {
@@ -12,4 +13,6 @@ void InstallTables()
     InstallTblListForm();
     // "Описание таблицы" of the list and of the table-form designer's "Описание...".
     InstallTblEditForm();
+    // "Изменение структуры таблицы" behind the table manager's restructuring.
+    InstallTblRestructForm();
 }

@@ -173,8 +173,8 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     for (QPushButton* b : {CreatTableBtn, DeleteTable}) b->setEnabled(AdminMode);
     // Loading data writes every user's rows: the administrator's.
     LoadDataBtn->setEnabled(AdminMode && !ReadOnly);
-    // Restructuring comes with its own tool.
-    RestructBtn->setEnabled(false);
+    // So does bringing the table to the description.
+    RestructBtn->setEnabled(AdminMode && !ReadOnly);
 
     connect(TblAliasEdit, &QLineEdit::textChanged, this, &TTblEditForm::TblAliasChanged);
     connect(DbAliasCmb, &QComboBox::editTextChanged, this, &TTblEditForm::DbAliasChanged);
@@ -193,6 +193,7 @@ TTblEditForm::TTblEditForm(TTblMan& man, bool readOnly, QWidget* owner)
     connect(SelTblNameBtn, &QPushButton::clicked, this, &TTblEditForm::SelTblNameBtnClick);
     connect(CreatTableBtn, &QPushButton::clicked, this, &TTblEditForm::CreatTableBtnClick);
     connect(LoadDataBtn, &QPushButton::clicked, this, &TTblEditForm::LoadDataBtnClick);
+    connect(RestructBtn, &QPushButton::clicked, this, &TTblEditForm::RestructBtnClick);
     connect(DeleteTable, &QPushButton::clicked, this, &TTblEditForm::DeleteTableClick);
 }
 
@@ -634,6 +635,13 @@ void TTblEditForm::LoadDataBtnClick()
     QStringList aliases;
     for (int i = 0; i < DbAliasCmb->count(); ++i) aliases << DbAliasCmb->itemText(i);
     RunTblLoad(this, Info, aliases);
+}
+
+void TTblEditForm::RestructBtnClick()
+{
+    if (ReadOnly || !AdminRight()) return;
+    if (Changed() && !Save()) return;
+    Man.RestructTable(Info.Alias);
 }
 
 void TTblEditForm::DeleteTableClick()

@@ -277,6 +277,8 @@ public slots:
     void SelTblNameBtnClick();
     void CreatTableBtnClick();
     void LoadDataBtnClick();
+    // The restructuring of the saved description's table.
+    void RestructBtnClick();
     void DeleteTableClick();
 
 protected:

@@ -17,10 +17,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -53,19 +57,32 @@ protected:
     {
         w->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name) + QStringLiteral(".png")));
     }
-    // A drop of `type` carrying `id` onto the node, as the mouse gives it.
-    static void Drop(QTreeWidget* tree, QTreeWidgetItem* node, const char* type, qint32 id)
+    // What the window's own views put into a drag: the selected row of the list of all
+    // metadata, or a node of the configurations.
+    static std::unique_ptr<QMimeData> MetadataDrag(TfrmConfigBaseDBForm& form)
     {
-        ASSERT_TRUE(node);
-        QMimeData data;
-        data.setData(QLatin1String(type), QByteArray::number(id));
+        return std::unique_ptr<QMimeData>(form.grMetadata->model()->mimeData(form.grMetadata->selectionModel()->selectedIndexes()));
+    }
+    static std::unique_ptr<QMimeData> ConfigurationDrag(TfrmConfigBaseDBForm& form, qint32 id)
+    {
+        QTreeWidgetItem* node = FindConfigurationNode(form.tvConfiguration, nullptr, id);
+        if (!node) return nullptr;
+        const QModelIndex index = form.tvConfiguration->model()->index(form.tvConfiguration->indexOfTopLevelItem(node), 0);
+        return std::unique_ptr<QMimeData>(form.tvConfiguration->model()->mimeData({index}));
+    }
+    // The drag entering the tree, moving over the node and dropped there, as the mouse gives
+    // it; true when the tree took the drag over the node.
+    static bool Drop(QTreeWidget* tree, QTreeWidgetItem* node, const QMimeData* data)
+    {
+        if (!node || !data) return false;
         const QPointF at = tree->visualItemRect(node).center();
-        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &enter);
-        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &move);
-        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(tree->viewport(), &drop);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
+        QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &drop);
+        return move.isAccepted();
     }
     static QTreeWidgetItem* Child(QTreeWidgetItem* node, const QString& text)
     {
@@ -145,10 +162,10 @@ TEST_P(CfgFormTest, ConfigurationsAndMetadataByClicksKeysAndDrops)
 
     // Placed by a drop onto "MAIN" while the new configuration is current; placed twice refused.
     QTreeWidgetItem* main = Top(tree, QStringLiteral("MAIN"));
-    Drop(tree, main, kMetadataMime, meta);
+    EXPECT_TRUE(Drop(tree, main, MetadataDrag(form).get()));
     EXPECT_EQ(Column(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA WHERE ID = 1")), QStringList{"UNKNOWN.DAT"});
     prompts.Answer(mrOk, T(CfgAdminText::AlreadyPlaced));
-    Drop(tree, main, kMetadataMime, meta);
+    EXPECT_TRUE(Drop(tree, main, MetadataDrag(form).get()));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_CONFIGDATA")), 1);
     EXPECT_TRUE(prompts.AllAnswered());
 
@@ -245,15 +262,15 @@ TEST_P(CfgFormTest, AssignmentsByTheMenuDropsAndKeysAndTheNextStartPicksThem)
     EXPECT_EQ(second->text(0), QStringLiteral("COMPUTER7"));
 
     // A configuration dropped onto a computer: one row, its real ID on the node.
-    Drop(users, any, kConfigurationMime, 1);
+    EXPECT_TRUE(Drop(users, any, ConfigurationDrag(form, 1).get()));
     auto* assigned = dynamic_cast<TUConfigurationNode*>(any->child(0));
     ASSERT_TRUE(assigned);
     EXPECT_EQ(Column(QStringLiteral("SELECT ID FROM CFG_APPLICATION WHERE USER_NAME = 'РОЛЬ:BUH'")),
               QStringList{QString::number(assigned->RowId)});
     // The same one again does nothing; another asks, and Yes replaces it.
-    Drop(users, any, kConfigurationMime, 1);
+    EXPECT_TRUE(Drop(users, any, ConfigurationDrag(form, 1).get()));
     prompts.Answer(mrYes, T(CfgAdminText::AskReplace));
-    Drop(users, any, kConfigurationMime, 2);
+    EXPECT_TRUE(Drop(users, any, ConfigurationDrag(form, 2).get()));
     assigned = dynamic_cast<TUConfigurationNode*>(any->child(0));
     ASSERT_TRUE(assigned);
     EXPECT_EQ(assigned->ConfigurationId(), 2);
@@ -402,6 +419,106 @@ TEST_P(CfgFormTest, AUsersFileNamedInTheGridBringsItsUsers)
     EXPECT_EQ(Column(QStringLiteral("SELECT FIO FROM CFG_USERACCS WHERE LOGIN = 'PETROV'")), QStringList{"Петров П.П."});
     EXPECT_TRUE(prompts.AllAnswered());
     Png(&form, "cfg_admin_users_file");
+}
+
+// Each tree takes only the drag of the other view, and only over its node kind; a drag taken
+// writes one row, a refused one writes nothing.
+TEST_P(CfgFormTest, EachTreeTakesOnlyItsOwnDrag)
+{
+    TConfigAdmin setUp;
+    const qint32 meta = setUp.InsertMetadata(QStringLiteral("Описания таблиц"));
+    setUp.SaveAssignment(-1, QStringLiteral("PC1"), QStringLiteral("osn"), QStringLiteral("IVANOV"), 1);
+    TfrmConfigBaseDBForm form;
+    form.resize(1100, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.sbShowUsers, Qt::LeftButton);
+    ASSERT_TRUE(form.pnUsers->isVisible());
+    QTreeWidgetItem* ivanov = Top(form.tvUsers, QStringLiteral("IVANOV /Иванов И.И./"));
+    QTreeWidgetItem* module = Child(ivanov, QStringLiteral("Основные средства"));
+    QTreeWidgetItem* pc1 = Child(module, QStringLiteral("PC1"));
+    ASSERT_TRUE(pc1);
+    form.tvUsers->expandAll();
+    QTreeWidgetItem* second = Top(form.tvConfiguration, QStringLiteral("SECOND"));
+    form.grMetadata->selectRow(0);
+    ASSERT_EQ(form.CurrentMetadataId(), meta);
+    ASSERT_FALSE(form.CurrentConfiguration());
+
+    const std::unique_ptr<QMimeData> metadata = MetadataDrag(form);
+    const std::unique_ptr<QMimeData> configuration = ConfigurationDrag(form, 2);
+    ASSERT_TRUE(metadata && configuration);
+    struct Case {
+        const char* what;
+        QTreeWidget* tree;
+        QTreeWidgetItem* node;
+        const QMimeData* data;
+    };
+    const Case refused[] = {
+        {"a configuration onto a configuration", form.tvConfiguration, second, configuration.get()},
+        {"metadata onto a computer", form.tvUsers, pc1, metadata.get()},
+        {"a configuration onto a module", form.tvUsers, module, configuration.get()},
+        {"a configuration onto a user", form.tvUsers, ivanov, configuration.get()},
+        {"a configuration onto an assignment", form.tvUsers, pc1->child(0), configuration.get()},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Drop(c.tree, c.node, c.data));
+    }
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_CONFIGDATA")), 0);
+    EXPECT_EQ(Column(QStringLiteral("SELECT CFG_ID FROM CFG_APPLICATION")), QStringList{"1"});
+    EXPECT_FALSE(form.lbChanges->isVisible());
+
+    // Metadata dropped while no configuration is current: placed, and that one chosen.
+    EXPECT_TRUE(Drop(form.tvConfiguration, second, metadata.get()));
+    EXPECT_EQ(Column(QStringLiteral("SELECT NAME FROM CFG_CONFIGDATA WHERE ID = 2 AND METADATA_ID = %1").arg(meta)),
+              QStringList{"UNKNOWN.DAT"});
+    EXPECT_EQ(form.CurrentConfiguration(), second);
+    ASSERT_EQ(form.grCfgMetadata->rowCount(), 1);
+    EXPECT_EQ(form.grCfgMetadata->item(0, 0)->text(), QStringLiteral("UNKNOWN.DAT"));
+    // A configuration dropped onto the computer replaces its assignment when Yes is answered.
+    prompts.Answer(mrYes, T(CfgAdminText::AskReplace));
+    EXPECT_TRUE(Drop(form.tvUsers, pc1, configuration.get()));
+    EXPECT_EQ(Column(QStringLiteral("SELECT CFG_ID FROM CFG_APPLICATION WHERE COMPUTER = 'PC1'")), QStringList{"2"});
+    ASSERT_EQ(pc1->childCount(), 1);
+    EXPECT_EQ(pc1->child(0)->text(0), QStringLiteral("SECOND"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// Narrowing or lowering the window keeps 165 pixels right of the configurations and 150 above
+// the list of all metadata; a handle dragged past its limit stops there.
+TEST_P(CfgFormTest, ResizingKeepsRoomForTheGrids)
+{
+    TfrmConfigBaseDBForm form;
+    form.resize(900, 600);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const auto rightOfLeft = [&] { return form.width() - form.pnLeft->mapTo(&form, QPoint(form.pnLeft->width(), 0)).x(); };
+    const auto aboveBottom = [&] { return form.pnBottom->mapTo(&form, QPoint(0, 0)).y(); };
+
+    form.spMain->setSizes({0, 600, 280});
+    form.spRight->setSizes({60, 480});
+    form.resize(640, 600);
+    EXPECT_EQ(rightOfLeft(), 165);
+    form.resize(640, 300);
+    EXPECT_GE(aboveBottom(), 150);
+    EXPECT_LE(aboveBottom(), 151);
+    Png(&form, "cfg_admin_resized");
+    // Room to spare: the panels stay as they are.
+    form.resize(900, 600);
+    const int left = form.pnLeft->width();
+    form.resize(880, 580);
+    EXPECT_EQ(form.pnLeft->width(), left);
+
+    // The handle between the configurations and the grids dragged to the window's edge.
+    QSplitterHandle* handle = form.spMain->handle(2);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(2000, 0)), handle->mapToGlobal(QPointF(from + QPoint(2000, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(2000, 0));
+    EXPECT_EQ(form.spMain->sizes().value(2), 160);
+    Png(&form, "cfg_admin_handle_limit");
 }
 
 TEST_P(CfgFormTest, ConfigurationsAreListedDescendingByTheBytesOfTheirNames)

@@ -53,6 +53,7 @@
 #include "configdb/config_db.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
+#include "configdb/forms/cfg_db_tun.h"
 #include "configdb/forms/config_form.h"
 #include "fixedassets/forms/oc_config_form.h"
 #include "fixedassets/forms/oc_rep_wnd.h"
@@ -208,6 +209,8 @@
 #include "tables/xtable.h"
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
+#include "tables/forms/tbl_restruct_form.h"
+#include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_services.h"
@@ -246,6 +249,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -623,7 +627,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
     const QStringList aliases = defaultinstall::MenuFormAliases(dir.Path());
     ASSERT_GE(aliases.size(), 25);
     form->show();
-    // The journals ask for their view as they open, the only question of an opening.
+    // The journals ask for their view as they open, and the parameter tables warn: the only
+    // questions of an opening.
     int journalViews = 0;
     const auto unasked = [&] {
         QStringList texts = prompts.Texts();
@@ -637,6 +642,11 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         request.RightsApplied = true;
         if (alias == u"G_X" || alias == u"G_X_V") {
             prompts.AnswerChoice(0);
+            ++journalViews;
+        }
+        // The parameter tables but the descriptions warn as they open; No opens them.
+        if (alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"CFGDB_DSC") {
+            prompts.Answer(mrNo, QStringLiteral("Не рекомендуется работать с таблицей ") + alias);
             ++journalViews;
         }
         EXPECT_TRUE(OpenTableForm(request));
@@ -3024,7 +3034,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
-        {QStringLiteral("Конфигурация"), "the configuration administrator"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
@@ -4263,6 +4272,81 @@ TEST_F(DefaultInstallation, TheTranslatorTableEditsAFunctionThatFormulasUseAtOnc
     EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("40 + 2"));
     window->Close();
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// A translator table's form with a tree of the groups of TABGROUP: "Создать группу..." in the
+// editor opened by F9 writes the group under the selected one and shows it in the window's tree.
+TEST_F(DefaultInstallation, AGroupMadeInTheEditorOfATreeFormAppearsInItsTree)
+{
+    LogOn();
+    form->show();
+    const auto exec = [](const QString& sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    };
+    exec(QStringLiteral("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('Налоги', 'Налоги', '0')"));
+    exec(QStringLiteral("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('НДС', 'НДС', 'Налоги')"));
+    exec(QStringLiteral("INSERT INTO TABTRAN (ID, LATNAME, RETTYPE, FORMULA, GRP) "
+                        "VALUES (900001, 'tree_f', 'N', '1', 'НДС')"));
+    TTfInfo info;
+    GetTfMan()->LoadInfo(QStringLiteral("TABTRAN"), info, true, false);
+    info.TreeMode = 2;
+    info.GroupTable = QStringLiteral("TABGROUP");
+    info.CodeField = QStringLiteral("GRP");
+    info.GroupField = QStringLiteral("SUBCOD");
+    info.GroupNameField = QStringLiteral("DESCR");
+    info.GroupTableCodeField = QStringLiteral("GRP");
+    GetTfMan()->SaveInfo(info, true);
+
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Таблица транслятора"));
+    ASSERT_NE(entry, nullptr);
+    entry->trigger();
+    TTfTreeForm* window = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TABTRAN"));
+        window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+        return window != nullptr;
+    }));
+    ASSERT_TRUE(window->HasTree());
+    TDBTreeView& tree = window->Tree();
+    const auto nodes = tree.findItems(QStringLiteral("НДС"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    tree.setCurrentItem(nodes[0]);
+    QApplication::processEvents();
+    ASSERT_TRUE(window->Table()->Locate(window->Table()->FieldByAlias(QStringLiteral("LATNAME")).FieldName(),
+                                        Variant(QStringLiteral("tree_f")), {}));
+    QApplication::setActiveWindow(window->window());
+    window->Grid().setFocus();
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<TEditFml*>(QApplication::activeModalWidget());
+        ASSERT_NE(shown, nullptr);
+        ran = true;
+        prompts.AnswerText(QStringLiteral("Ставки"));
+        QTest::mouseClick(shown->gbGroup, Qt::LeftButton);
+        EXPECT_EQ(shown->gcbGroup->currentText(), QStringLiteral("Ставки"));
+        shown->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_tree_group.png")));
+        QTest::mouseClick(shown->gbOk, Qt::LeftButton);
+    });
+    QTest::keyClick(&window->Grid(), Qt::Key_F9);
+    EXPECT_TRUE(ran);
+    const auto added = tree.findItems(QStringLiteral("Ставки"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(added.size(), 1);
+    ASSERT_NE(added[0]->parent(), nullptr);
+    EXPECT_EQ(added[0]->parent()->text(0), QStringLiteral("НДС"));
+    EXPECT_TRUE(added[0]->parent()->isExpanded());
+    std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                        QStringLiteral("SELECT SUBCOD, DESCR FROM TABGROUP WHERE GRP = 'Ставки'"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("НДС"));
+    EXPECT_EQ(q->Fields()[1].AsString().trimmed(), QStringLiteral("Ставки"));
+    q = OpenSQL(QStringLiteral("TRAMIN"), QStringLiteral("SELECT GRP FROM TABTRAN WHERE LATNAME = 'tree_f'"));
+    EXPECT_EQ(q->Fields()[0].AsString().trimmed(), QStringLiteral("Ставки"));
+    form->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("form_tabtran_tree.png")));
+    window->Close();
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 // The translator table's window works on a local copy; its pop-up menu has "Новая из
@@ -6795,6 +6879,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tableforms/forms/tf_wnd_form.h", "TTfWndServices", [] { return seams::StepsSet<5>(TfWndServices()); }},
         {"src/configdb/logon.h", "TLogonCallbacks", [] { return seams::StepsSet<8>(LogonCallbacks()); }},
         {"src/configdb/store_paths.h", "TStorePathHooks", [] { return seams::StepsSet<6>(StorePathHooks()); }},
+        {"src/configdb/config_db_services.h", "TConfigDBWindows", [] { return seams::StepsSet<4>(ConfigDBWindows()); }},
         {"src/configdb/config_lookups.h", "TConfigLookups", [] { return seams::StepsSet<9>(ConfigLookups()); }},
         {"src/accounting/gx_journal.h", "TGxJournalServices", [] { return seams::StepsSet<14>(GxJournalServices()); }},
         {"src/accounting/corr_ancd.h", "TCorrAncdServices", [] { return seams::StepsSet<4>(CorrAncdServices()); }},
@@ -6892,8 +6977,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TAdmStartUpHooks.ConfigDBRepair"),
-         "optional: the repair of a damaged parameter database; without it the error is shown"},
+        {QStringLiteral("TConfigDBWindows.MassOperations"),
+         "the mass table operations window: later work; until then \"Команда пока недоступна\""},
         {QStringLiteral("TTfWndServices.ExportTableToDBF"), "optional: the export to DBF, its items hidden without it"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
@@ -6907,8 +6992,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
-        {QStringLiteral("TTblRestructSteps.RestructTable"),
-         "the table restructuring: later work; until then \"Команда пока недоступна: реструктуризация таблицы\""},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
@@ -7633,6 +7716,82 @@ TEST_F(DefaultInstallation, EveryShippedTableDescriptionOpensInTheEditorAndOkWri
     EXPECT_TRUE(bytes() == before);
 }
 
+// "Администрирование" → "Мастер таблиц" → a description that gained a field → "Изменить
+// структуру...": the restructuring dialog opens over the shipped table, preselected, every
+// old column matched by name and the new field unmapped; "Отменить" leaves the table as it was.
+TEST_F(DefaultInstallation, AShippedDescriptionThatGainedAFieldOpensTheRestructuringDialog)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QAction* item = nullptr;
+    for (QAction* a : form->findChildren<QAction*>())
+        if (a->text().remove(u'&') == QStringLiteral("Мастер таблиц")) item = a;
+    ASSERT_NE(item, nullptr);
+    TTblMan& man = *GetTblMan();
+    TTblItem* chosen = nullptr;
+    int physical = 0;
+    for (const auto& entry : man.GetItems()) {
+        TTblInfo info;
+        man.ReadTblInfo(entry->Alias(), info);
+        if (info.Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) != 0 || !man.TableExists(info)) continue;
+        chosen = entry.get();
+        for (const auto& f : info.Fields) physical += f->Physical;
+        TTblField* added = info.Fields.Add();
+        added->Alias = added->FieldName = QStringLiteral("PRIM_NEW");
+        added->Kind = 1;
+        added->Length = 40;
+        man.SaveTblInfo(info, false);
+        break;
+    }
+    ASSERT_NE(chosen, nullptr);
+    const QString alias = chosen->Alias();
+    TTblInfo stored;
+    man.ReadTblInfo(alias, stored);
+    TDatabase& db = *man.GetDatabase(stored.Database);
+    const auto rows = [&] {
+        QSqlQuery q(db.Handle());
+        return q.exec(QStringLiteral("SELECT count(*) FROM ") + stored.PhysicalName.trimmed()) && q.next() ? q.value(0).toInt() : -1;
+    };
+    const int before = rows();
+    QString caption, oldName, dstStatus, srcStatus;
+    bool okEnabled = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(chosen));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            auto restructed = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblRestructForm*>(w) != nullptr; },
+                                              [&](QWidget* w) {
+                auto& r = *dynamic_cast<TTblRestructForm*>(w);
+                QApplication::processEvents();
+                caption = r.windowTitle();
+                oldName = r.OldNameCmb->currentText();
+                dstStatus = r.FieldMap->DstStatusBar->currentMessage();
+                srcStatus = r.FieldMap->SrcStatusBar->currentMessage();
+                okEnabled = r.OkBtn->isEnabled();
+                r.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tbl_restruct_shipped.png")));
+                QTest::mouseClick(r.CancelBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(f.RestructBtn, Qt::LeftButton);
+            EXPECT_TRUE(*restructed);
+            QTest::mouseClick(f.CancelBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    item->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *listed; }, kLoadedWait));
+    EXPECT_EQ(caption, QStringLiteral("Изменение структуры таблицы:  ") + alias);
+    EXPECT_EQ(oldName.compare(stored.PhysicalName.trimmed(), Qt::CaseInsensitive), 0) << oldName.toStdString();
+    EXPECT_EQ(dstStatus, QStringLiteral("Полей: %1   Отмечено: %2").arg(physical + 1).arg(physical));
+    EXPECT_EQ(srcStatus, QStringLiteral("Полей: %1   Отмечено: %1").arg(physical));
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(rows(), before);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 // A shipped form opened in the designer and stored as a new form under another alias is a
 // form of the same bytes, told to the audit log as created; stored again it is changed. One
 // who is not an administrator stores nothing.
@@ -7950,6 +8109,70 @@ TEST_F(DefaultInstallation, ThePrintedFormWizardOpensAShippedFormForAnAdministra
     SetCurrentUserKindProvider(nullptr);
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_TRUE(form->findChildren<TWizPrint*>().isEmpty());
+}
+
+// "Конфигурация" of the menu "Настройка" opens the parameter editor on the definitions' first
+// group; the administrator types the balance form's number into its row on the page of the
+// accounting policy and writes it: the value is stored for everybody, and the grid shows it.
+TEST_F(DefaultInstallation, TheParameterEditorOpensFromTheMenuAndWritesAValue)
+{
+    LogOn();
+    ASSERT_TRUE(GetAdmUser().LoggedOn);
+    form->show();
+    QString group;
+    QAction* entry = MenuEntry(form.get(), QStringLiteral("Конфигурация"), &group);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(group.remove(u'&').startsWith(QStringLiteral("Настройка"))) << group.toStdString();
+    bool shown = false;
+    OnModal([&](QWidget* w) {
+        auto* editor = qobject_cast<TFCfgDBtun*>(w);
+        if (!editor) {
+            ADD_FAILURE() << w->metaObject()->className() << " " << w->windowTitle().toStdString();
+            w->close();
+            return;
+        }
+        shown = true;
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Настройка параметров конфигурационной базы."));
+        EXPECT_EQ(editor->TC1->count(), 4);
+        EXPECT_EQ(editor->TC1->tabText(0), QStringLiteral("Начальная установка"));
+        EXPECT_TRUE(editor->PageControl1->isTabVisible(0));
+        // The balance form's number, on the page of the accounting policy.
+        QTest::mouseClick(editor->TC1, Qt::LeftButton, {}, editor->TC1->tabRect(2).center());
+        EXPECT_EQ(editor->TC1->currentIndex(), 2);
+        int row = -1;
+        for (int r = 0; r < editor->SG1->rowCount(); ++r)
+            if (editor->SG1->item(r, 0)->text() == u"Действующая форма баланса: учетный номер") row = r;
+        EXPECT_GE(row, 0);
+        QApplication::setActiveWindow(editor);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor, kLoadedWait));
+        editor->SG1->setFocus();
+        editor->SG1->setCurrentCell(std::max(row, 0), 1);
+        QTest::keyClick(editor->SG1, Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(line, nullptr);
+        if (row >= 0 && line) {
+            line->selectAll();
+            for (const QChar c : QStringLiteral("0710099"))
+                QTest::sendKeyEvent(QTest::KeyAction::Click, line, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::keyClick(line, Qt::Key_Return);
+            QApplication::processEvents();
+            QTest::mouseClick(editor->SpeedButton2, Qt::LeftButton);
+            EXPECT_EQ(editor->SG1->item(row, 1)->text(), QStringLiteral("0710099"));
+        }
+        editor->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cfg_db_tun_default.png")));
+        // Closed whatever happened above, so that the test goes on.
+        QTest::mouseClick(editor->SpeedButton1, Qt::LeftButton);
+    });
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_form'");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("0710099"));
 }
 
 }  // namespace

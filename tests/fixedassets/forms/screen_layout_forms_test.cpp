@@ -215,6 +215,8 @@ TEST_F(ScreenLayout, EveryMenuFormShowsItsTextsWhole)
     if (!aliases.contains(u"OC_POCK")) aliases << QStringLiteral("OC_POCK");
     for (const QString& alias : aliases) {
         if (alias == u"G_X" || alias == u"G_X_V") prompts.AnswerChoice(0);
+        // The parameter tables but the descriptions warn as they open; No opens them.
+        if (alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"CFGDB_DSC") prompts.Answer(mrNo, alias);
         TTfWndForm* window = Open(alias.toLatin1().constData());
         if (!window) {
             ADD_FAILURE() << alias.toStdString();

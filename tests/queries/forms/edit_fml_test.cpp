@@ -18,6 +18,7 @@
 #include "common/mvalue.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
+#include "tableforms/forms/tf_tree_view.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +330,36 @@ TEST_P(EditFmlSources, CollectTableWithItsConditions)
     EXPECT_FALSE(again.gbSave->isEnabled());
 }
 
+// The index's description beside the list: while the list is dropped it follows the entry
+// under the cursor; closed without a choice it shows the chosen index's again.
+TEST_P(EditFmlSources, IndexDescriptionFollowsTheHighlightedEntry)
+{
+    TTblInfo items;
+    GetTblMan()->ReadTblInfo(Q("ITEMS"), items);
+    items.Indexes.FindByName(Q("ITEMS_PK"))->Caption = Q("По коду");
+    items.Indexes.FindByName(Q("ITEMS_NAIM"))->Caption = Q("По наименованию");
+    GetTblMan()->SaveTblInfo(items, false);
+
+    TEditFml editor;
+    ASSERT_TRUE(editor.LoadRow(table));
+    editor.show();
+    ASSERT_TRUE(Choose(editor.gcbTable, Q("ITEMS")));
+    ASSERT_TRUE(Choose(editor.gcbIndex, Q("ITEMS_NAIM")));
+    EXPECT_EQ(editor.lIndex->text(), Q("По наименованию"));
+    editor.PageControl1->setCurrentIndex(2);
+    editor.gcbIndex->showPopup();
+    QAbstractItemView* view = editor.gcbIndex->view();
+    ASSERT_TRUE(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(editor.lIndex->text(), Q("По коду"));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_EQ(editor.lIndex->text(), QString());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(editor.gcbIndex->currentText(), Q("ITEMS_NAIM"));
+    EXPECT_EQ(editor.lIndex->text(), Q("По наименованию"));
+}
+
 // The index page: open for a real table without SQL conditions; its slots take the types and
 // captions of the index's fields; an index the table lacks is named.
 TEST_P(EditFmlSources, IndexOfTheCollectTable)
@@ -521,6 +553,80 @@ TEST_P(EditFmlSources, GroupIsCreatedOnce)
     TEditFml again;
     ASSERT_TRUE(again.LoadRow(table));
     EXPECT_EQ(again.gcbGroup->currentText(), Q("Налоги"));
+}
+
+// "Создать группу..." from a window with a group tree: the group is written through the
+// window's group data set under the parent the selected node gives, and its node appears in
+// the tree where the stored parent puts it, as the tree's next reading shows it.
+TEST_P(EditFmlSources, GroupMadeInATreeWindowAppearsInItsTree)
+{
+    db->Execute(Q("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('Налоги', 'Налоги', '0')"));
+    db->Execute(Q("INSERT INTO TABGROUP (GRP, DESCR, SUBCOD) VALUES ('НДС', 'НДС', 'Налоги')"));
+    TXTable groupData;
+    groupData.SetTblAlias(QStringLiteral("TABGROUP"));
+    groupData.Open();
+    TDBTreeView tree;
+    tree.DataSet = &groupData;
+    tree.Caption1 = Q("Все группы");
+    tree.Caption2 = Q("По группам");
+    tree.TopGroupText = Q("0");
+    tree.TreeSQL = Q("SELECT GRP, SUBCOD, DESCR FROM TABGROUP");
+    tree.BuildTree();
+    const auto subcod = [](const QString& name) {
+        TQuery q;
+        q.DatabaseName = "XTEST";
+        q.SQL << "SELECT SUBCOD, DESCR FROM TABGROUP WHERE GRP = '" + name + "'";
+        q.Open();
+        return q.Eof() ? Q("<no row>") : q.Fields()[0].AsString().trimmed() + u'/' + q.Fields()[1].AsString().trimmed();
+    };
+    const auto parentText = [&tree](const QString& name) {
+        const auto found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.size() != 1) return Q("<%1 nodes>").arg(found.size());
+        return found[0]->parent() ? found[0]->parent()->text(0) : Q("<root>");
+    };
+    const struct {
+        const char* selected;
+        const char* name;
+        const char* stored;  // SUBCOD/DESCR as SQL reads them
+        const char* under;   // the node the new one hangs under
+    } cases[] = {
+        {"НДС", "Ставки", "НДС/Ставки", "НДС"},            // below the first level: under it
+        {"Налоги", "Сборы", "0/Сборы", "По группам"},      // a group of the first level: the root
+        {"Все группы", "Прочее", "0/Прочее", "По группам"},  // a top node: the node after it
+    };
+    for (const auto& c : cases) {
+        TEditFml editor;
+        editor.GroupTree = &tree;
+        editor.GroupData = &groupData;
+        ASSERT_TRUE(editor.LoadRow(table));
+        editor.show();
+        const auto found = tree.findItems(Q(c.selected), Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << c.selected;
+        tree.setCurrentItem(found[0]);
+        prompts.AnswerText(Q(c.name));
+        QTest::mouseClick(editor.gbGroup, Qt::LeftButton);
+        EXPECT_EQ(editor.gcbGroup->currentText(), Q(c.name));
+        EXPECT_EQ(subcod(Q(c.name)), Q(c.stored)) << c.name;
+        EXPECT_EQ(parentText(Q(c.name)), Q(c.under)) << c.name;
+        EXPECT_TRUE(tree.findItems(Q(c.under), Qt::MatchExactly | Qt::MatchRecursive)[0]->isExpanded()) << c.name;
+        ASSERT_TRUE(editor.SaveRow());
+        EXPECT_EQ(Saved("GRP"), Q(c.name));
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+    // Read again, the tree has the same shape.
+    tree.BuildTree();
+    EXPECT_EQ(parentText(Q("Ставки")), Q("НДС"));
+    EXPECT_EQ(parentText(Q("Сборы")), Q("По группам"));
+    EXPECT_EQ(parentText(Q("Прочее")), Q("По группам"));
+    // A name the tree's table has is not written twice, and its node is not doubled.
+    TEditFml editor;
+    editor.GroupTree = &tree;
+    editor.GroupData = &groupData;
+    ASSERT_TRUE(editor.LoadRow(table));
+    prompts.AnswerText(Q("Ставки")).Answer(mrOk, Q("Группа с таким именем уже есть!"));
+    editor.CreateGroup();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(parentText(Q("Ставки")), Q("НДС"));
 }
 
 // F7 opens the constructor with the sets the edit needs and the result type it wants; the

@@ -173,9 +173,17 @@ TEST_P(TblEditDialog, PagesShowTheStoredDescriptionAndOkWithoutAChangeWritesNoth
     EXPECT_TRUE(f.TblAliasEdit->hasFocus());
     EXPECT_EQ(f.TblPage->tabText(0), S("Общие сведения"));
     EXPECT_EQ(f.CancelBtn->text(), S("Отменить"));
-    // An administrator loads data from here.
+    // An administrator loads data and restructures the table from here.
     EXPECT_TRUE(f.LoadDataBtn->isEnabled());
-    EXPECT_FALSE(f.RestructBtn->isEnabled());
+    EXPECT_TRUE(f.RestructBtn->isEnabled());
+    {
+        QString restructured;
+        TblRestructSteps().RestructTable = [&](const QString& alias) { restructured = alias; };
+        QTest::mouseClick(f.RestructBtn, Qt::LeftButton);
+        TblRestructSteps().RestructTable = nullptr;
+        EXPECT_EQ(restructured, f.Info.Alias);
+        EXPECT_FALSE(restructured.isEmpty());
+    }
     EXPECT_TRUE(f.tsVer->isEnabled());
     Picture(f, "tbl_edit_general");
     f.TblPage->setCurrentWidget(f.TblSpecialSheet);

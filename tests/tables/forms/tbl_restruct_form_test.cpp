@@ -1,0 +1,242 @@
+// "Изменение структуры таблицы" on the offscreen platform over SQLite and Firebird: a description that
+// gained a field opens over its old table, preselected and matched; the old table is picked
+// by keys, one whose columns no longer read is reported, the new name is checked, the data
+// switch empties the map, and nothing in the database changes.
+
+#include "../../common/forms/dialog_pictures.h"
+#include "platform/base/string_list.h"
+#include "config/store_environment.h"
+#include "support/error_text.h"
+#include "support/scripted_prompts.h"
+#include "tables/forms/field_map_view.h"
+#include "tables/forms/tbl_restruct_form.h"
+#include "tables/xtable_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Save(QWidget& w, const char* name)
+{
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(DialogPicturesFolder() + u'/' + QString::fromUtf8(name) + QStringLiteral(".png")));
+}
+
+class TblRestructDialog : public XTableTest {
+protected:
+    // The old CARDS: ID, naim, SUMMA, OLDCOL with two rows; the stored description is the
+    // cards with the new field PRIM.
+    void SetUp() override
+    {
+        XTableTest::SetUp();
+        TTblInfo old;
+        Describe(old, "CARDS");
+        AddField(old, "ID", 0, 0, 0, {}, 11);
+        AddField(old, "naim", 1, 20);
+        AddField(old, "SUMMA", 0, 12, 2);
+        AddField(old, "OLDCOL", 1, 5);
+        MakeTable(old, {{1, QStringLiteral("Станок"), 10.5, "A"}, {2, QStringLiteral("Здание"), 20.0, "B"}}, false);
+        TTblInfo other;
+        Describe(other, "GONE");
+        AddField(other, "X", 0, 0, 0, {}, 11);
+        MakeTable(other, {}, false);
+        DescribeCards(info);
+        AddField(info, "PRIM", 1, 40);
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    QVariant Scalar(const QString& sql)
+    {
+        QSqlQuery q(db->Handle());
+        EXPECT_TRUE(q.exec(sql));
+        return q.next() ? q.value(0) : QVariant();
+    }
+    TTblInfo info;
+};
+
+}  // namespace
+
+TEST_P(TblRestructDialog, OpensMatchedPicksByKeysAndChecksTheNewName)
+{
+    ScriptedPrompts prompts;
+    TTblRestructForm f;
+    ASSERT_TRUE(f.Init(info, *GetTblMan(), 0));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Изменение структуры таблицы:  CARDS"));
+    EXPECT_EQ(f.DbAliasEdit->text(), QStringLiteral("XTEST"));
+    EXPECT_EQ(f.NewNameEdit->text(), QStringLiteral("CARDS"));
+    EXPECT_GE(f.OldNameCmb->findText("CARDS"), 0);
+    EXPECT_GE(f.OldNameCmb->findText("GONE"), 0);
+    EXPECT_FALSE(f.OkBtn->isEnabled());
+    EXPECT_EQ(f.FieldMap->DstStatusBar->currentMessage(), QStringLiteral("Полей: 7   Отмечено: 0"));
+
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    // The old table is preselected and matched: ID, NAIM by name without case, SUMMA.
+    EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("CARDS"));
+    EXPECT_FALSE(f.OldNameChosen);
+    EXPECT_EQ(f.FieldMap->DstStatusBar->currentMessage(), QStringLiteral("Полей: 7   Отмечено: 3"));
+    EXPECT_EQ(f.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 4   Отмечено: 3"));
+    EXPECT_TRUE(f.OkBtn->isEnabled());
+    EXPECT_TRUE(f.OkBtn->hasFocus());
+    Save(f, "tbl_restruct_opened");
+
+    // The table listed but gone since: its columns do not read, "&Выполнить" goes off and
+    // the dialog stays usable.
+    db->Execute("DROP TABLE GONE");
+    prompts.Answer(mrOk, "GONE");
+    f.OldNameCmb->setFocus();
+    QTest::keyClick(f.OldNameCmb, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("GONE"));
+    EXPECT_TRUE(f.OldNameChosen);
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+    EXPECT_EQ(prompts.beeps, 1);
+    EXPECT_FALSE(f.OkBtn->isEnabled());
+    EXPECT_EQ(f.FieldMap->SrcStatusBar->currentMessage(), QString());
+    QTest::keyClick(f.OldNameCmb, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("CARDS"));
+    EXPECT_TRUE(f.OkBtn->isEnabled());
+
+    // Without the data the map is empty and "&Выполнить" follows the picked table.
+    QTest::mouseClick(f.MoveDataChk, Qt::LeftButton);
+    EXPECT_FALSE(f.FieldMap->SrcFieldsList->isEnabled());
+    EXPECT_EQ(f.FieldMap->Map().MappedCount(), 0);
+    EXPECT_TRUE(f.OkBtn->isEnabled());
+    Save(f, "tbl_restruct_no_data");
+    QTest::mouseClick(f.MoveDataChk, Qt::LeftButton);
+    EXPECT_EQ(f.FieldMap->Map().MappedCount(), 3);
+
+    // The new name: blank and non-identifiers refused with the focus back, a good one in
+    // capitals.
+    const struct {
+        const char* typed;
+        const char* message;  // empty: accepted
+        const char* kept;
+    } names[] = {
+        {"  ", "Не задано имя таблицы", "  "},
+        {"2CARDS", "Недопустимое имя таблицы", "2CARDS"},
+        {"CARDS; DROP TABLE CARDS", "Недопустимое имя таблицы", "CARDS; DROP TABLE CARDS"},
+        {" cards2 ", "", "CARDS2"},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = prompts.shown().size();
+        if (*c.message) prompts.Answer(mrOk, QString::fromUtf8(c.message));
+        f.NewNameEdit->setFocus();
+        f.NewNameEdit->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(f.NewNameEdit, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(f.NewNameEdit->text(), QString::fromUtf8(c.kept));
+        if (*c.message) {
+            ASSERT_EQ(prompts.shown().size(), before + 1);
+            EXPECT_EQ(prompts.shown().back().text, QString::fromUtf8(c.message));
+            EXPECT_TRUE(f.NewNameEdit->hasFocus());
+        } else {
+            EXPECT_EQ(prompts.shown().size(), before);
+        }
+    }
+    // Leaving for "Отменить" checks nothing.
+    f.NewNameEdit->setFocus();
+    f.NewNameEdit->setText("");
+    const size_t before = prompts.shown().size();
+    f.CancelBtn->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.shown().size(), before);
+    f.NewNameEdit->setText("CARDS");
+
+    // "&Выполнить" waits for the procedure and changes nothing.
+    prompts.Answer(mrOk, "Команда пока недоступна");
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("Команда пока недоступна")));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CARDS").toInt(), 2);
+    TStringList tables;
+    GetTblMan()->GetTableNames("XTEST", tables, false);
+    // No new table and no temporary one.
+    for (const char* name : {"CARDS2", "__CARDS", "CARDS__"}) EXPECT_LT(tables.IndexOf(name), 0) << name;
+}
+
+TEST_P(TblRestructDialog, TheManagersRestructuringOpensTheDialog)
+{
+    InstallTblRestructForm();
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        caption = modal->windowTitle();
+        auto* form = qobject_cast<QDialog*>(modal);
+        Save(*modal, "tbl_restruct_from_manager");
+        QTest::mouseClick(form->findChildren<QPushButton*>().at(1), Qt::LeftButton);
+    });
+    GetTblMan()->RestructTable("CARDS");
+    TblRestructSteps().RestructTable = nullptr;
+    EXPECT_EQ(caption, QStringLiteral("Изменение структуры таблицы:  CARDS"));
+    // A description that is not there is told, not shown.
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk, "NOSUCH");
+    InstallTblRestructForm();
+    GetTblMan()->RestructTable("NOSUCH");
+    TblRestructSteps().RestructTable = nullptr;
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
+TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANewerProgram)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the question asks no server";
+    const QString running = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("10.85"));
+    const int v = ParseProgramVersion(ProgramVersionText());
+    ASSERT_GT(v, 0);
+    const struct {
+        const char* database;
+        bool askVersion;
+        int version1, version2;
+        int answer;  // 0: not asked
+    } cases[] = {
+        {"TRAMIN", true, v - 1, v - 2, mrNo},  {"tramin", true, 0, 0, mrYes}, {"TRAMIN", true, v, 0, 0},
+        {"TRAMIN", true, 0, v + 1, 0},         {"XTEST", true, 0, 0, 0},      {"TRAMIN", false, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.database << c.askVersion << c.version1 << c.version2);
+        services.version1 = c.version1;
+        services.version2 = c.version2;
+        TTblInfo described;
+        DescribeCards(described);
+        TTblRestructForm f;
+        ASSERT_TRUE(f.Init(described, *GetTblMan(), 0));
+        f.ShowForm(false);
+        f.AskVersion = c.askVersion;
+        described.Database = c.database;
+        ScriptedPrompts prompts;
+        if (c.answer) prompts.Answer(c.answer, "Осуществить реструктуризацию таблицы ?");
+        // Past the question the run is not there yet: it says so.
+        if (c.answer != mrNo) prompts.Answer(mrOk, "Команда пока недоступна");
+        f.OkBtnClick();
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.answer) {
+            EXPECT_EQ(prompts.shown().front().text,
+                      "После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только "
+                      "с помощью программы версии не ниже " +
+                          ProgramVersionText() + ".\n\nОсуществить реструктуризацию таблицы ?");
+            EXPECT_EQ(prompts.shown().front().buttons, mbYes | mbNo);
+        }
+        EXPECT_EQ(prompts.shown().size(), c.answer == mrNo ? 1u : c.answer ? 2u : 1u);
+    }
+    SetProgramVersionText(running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TblRestructDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         XTableDriverName);
