@@ -43,6 +43,14 @@ TEST_P(TfCacheConfigTest, AFormIsShownOnACopyAsItsParametersSay)
     TTblInfo nowhere;
     EXPECT_EQ(config.Apply("PLAIN", &nowhere), 0);
     EXPECT_EQ(config.Apply("NOT_REGISTERED", &server), 0);
+    // No parameter database read yet: the default, automatic, and not a word about it.
+    {
+        TConfigDB none;
+        TConfigDB* installed = SetConfigDB(&none);
+        EXPECT_EQ(config.Apply("REG_WITH_A_LONG_ALIAS", &server), automatic);
+        SetConfigDB(installed);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
     struct Case {
         int tmp, thr, answer;
     };
