@@ -49,12 +49,17 @@ QStringList SplitNames(const QString& list)
     return names;
 }
 
-// The filter put back after a reload; a field the copy no longer has is no error here.
-void RestoreFilter(TXTable& table, bool filtered, const QString& text, const TXTable::TFilterHandler& handler)
+// The filter put back after a reload as it was, the application's own filtered state with
+// it: giving the handler back recomputes that state from the filter text, and a table whose
+// text was set but not yet switched on would take it as on while not filtering, so that
+// switching it on later did nothing. A field the copy no longer has is no error here.
+void RestoreFilter(TXTable& table, bool filtered, bool xFiltered, const QString& text,
+                   const TXTable::TFilterHandler& handler)
 {
     try {
         table.SetFilter(text);
         table.SetOnFilterRecord(handler);
+        table.SetXFiltered(xFiltered);
         table.SetFiltered(filtered);
     } catch (const Exception& e) {
         if (!e.Message().contains(QLatin1String(" of table"))) ShowAppException(e);
@@ -342,6 +347,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
         return false;
     }
     const bool filtered = table.Filtered();
+    const bool xFiltered = table.FXFiltered;
     const QString filterText = table.Filter();
     const TXTable::TFilterHandler filterHandler = table.FOnFilterRecord;
     bool filterBack = false;
@@ -447,7 +453,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
                 load.Close();
             }
             if (rows && !(indexNames.isEmpty() && dropped)) {
-                RestoreFilter(table, filtered, filterText, filterHandler);
+                RestoreFilter(table, filtered, xFiltered, filterText, filterHandler);
                 filterBack = true;
                 bool found = false;
                 if (!table.IsEmpty()) {
@@ -466,7 +472,7 @@ bool TTempCargo::TempReload(const TRestrictInfo* restriction)
         ShowAppException(e);
         ok = false;
     }
-    if (!filterBack) RestoreFilter(table, filtered, filterText, filterHandler);
+    if (!filterBack) RestoreFilter(table, filtered, xFiltered, filterText, filterHandler);
     if (controlsOff) table.EnableControls();
     if (ok && lastAfter) table.Last();
     return ok;

@@ -93,14 +93,17 @@ void TTfCacheConfig::LoadRegisters(bool quiet)
 
 int TTfCacheConfig::Apply(const QString& alias, const TTblInfo* info)
 {
+    // Without a parameter database (none read yet) each form keeps its default, automatic.
+    TConfigDB* db = GetConfigDB();
+    const bool stored = db && db->ChangeCount != 0;
     // Opening a form is not the place to report the list's own declaration.
-    LoadRegisters(true);
+    if (stored) LoadRegisters(true);
     const int t = tmp_.IndexOf(alias);
     if (t < 0) return 0;
     const int h = thr_.IndexOf(alias);
     std::vector<TDescObj*> list{tmp_.Object(t)};
     if (h >= 0) list.push_back(thr_.Object(h));
-    if (TConfigDB* db = GetConfigDB()) db->ReadDescObjs(list);
+    if (stored) db->ReadDescObjs(list);
     const int tmp = IntValue(*list.front());
     int result = 0;
     if (tmp < 0) {
@@ -133,4 +136,7 @@ TTfCacheConfig& GetTfCacheConfig()
 void InstallTfCacheConfig()
 {
     SetCacheFormAdder([](const TCacheForm& form) { GetTfCacheConfig().Register(form); });
+    // The package's settings are registered at start-up before the table forms are first
+    // needed: the forms they offered then are taken now.
+    for (const TCacheForm& form : PackageCacheForms()) GetTfCacheConfig().Register(form);
 }

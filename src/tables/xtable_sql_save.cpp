@@ -130,9 +130,11 @@ TSqlWrite BuildSqlWrite(const TXTable& table, const QString& keyAlias, bool forP
                                       compareOld ? desc->Field->OldValue() : BoundValue(*desc));
                 w.HasKey = true;
             }
-            continue;
-        }
-        if (w.Update && compareOld && !memo && !desc->Field->IsBlob()) {
+            // Found by the key as it was read, a key the user changed is written with the
+            // rest: else the row would keep its old key on the server while showing the new.
+            const bool keyChanged = compareOld && isKey && !autoInc && desc->Field->OldValue() != desc->Field->Value();
+            if (!keyChanged) continue;
+        } else if (w.Update && compareOld && !memo && !desc->Field->IsBlob()) {
             const QVariant old = desc->Field->OldValue();
             if (old != desc->Field->Value()) {
                 const QString mark = QStringLiteral("old") + QString::number(unchanged.size());

@@ -189,6 +189,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "configdb/config_dialog_params.h"
 #include "tables/forms/sel_field_form.h"
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
@@ -442,6 +443,15 @@ void ClickNode(TTfTreeForm& w, const QString& text)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.first()).center());
     QApplication::processEvents();
     ASSERT_EQ(tree.currentItem(), found.first());
+}
+
+// Shows the whole table of a tree form. A tree its local copy caches (a server's table) opens
+// on its by-groups branch and asks before it loads everything: the accountant says yes.
+void ShowAllNodes(ScriptedPrompts& prompts, TTfTreeForm& w, const QString& all)
+{
+    if (w.TempCopy.CachesTree) prompts.Answer(mrYes, S("Работа с полной табличной формой"));
+    ClickNode(w, all);
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 // The card form of the register, made ready: its grids open.
@@ -9895,6 +9905,7 @@ MONTH_STEP(TheChartOfAccountsGuardsAnAccountInUse)
     ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000));
     TTfWndForm* w = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
     QApplication::setActiveWindow(w->window());
+    if (auto* tree = dynamic_cast<TTfTreeForm*>(w)) ShowAllNodes(s.prompts, *tree, S("Все разделы"));
     w->Grid().setFocus();
     TXTable& t = *w->Table();
     // An account of the journal's postings.
@@ -11562,7 +11573,7 @@ MONTH_STEP(TheChartOfAccountsShowsItsSectionsAndDeletesAFreeAccountByF4)
     EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
     for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("RAZDEL")).AsInteger(), 6);
     s.Picture(QStringLiteral("plan_ch_sections"), w->parentWidget());
-    ClickNode(*w, S("Все разделы"));
+    ShowAllNodes(s.prompts, *w, S("Все разделы"));
     const int all = Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt();
     EXPECT_EQ(t.RecordCount(), all);
 
@@ -12809,7 +12820,7 @@ MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
 {
     QApplication::setActiveWindow(s.form.get());
-    const size_t from = s.prompts.shown().size();
+    size_t from = s.prompts.shown().size();
     const QString group = MenuGroupOf(s.form.get(), S("План счетов"));
     ASSERT_FALSE(group.isEmpty());
     ASSERT_TRUE(ClickMenu(s.form.get(), group, S("План счетов")));
@@ -12817,7 +12828,9 @@ MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
     TTfWndForm* chart = OpenTableFormWindow(QStringLiteral("PLAN_CH"));
     ASSERT_NE(chart, nullptr);
     QApplication::setActiveWindow(chart->window());
-    if (auto* tree = dynamic_cast<TTfTreeForm*>(chart)) ClickNode(*tree, S("Все разделы"));
+    if (auto* tree = dynamic_cast<TTfTreeForm*>(chart)) ShowAllNodes(s.prompts, *tree, S("Все разделы"));
+    // Nothing else of the step asks or warns.
+    from = s.prompts.shown().size();
     TXTable& t = *chart->Table();
     ASSERT_TRUE(t.Locate(t.TblInfo().FieldNameByAlias(QStringLiteral("CH")), Variant(QStringLiteral("60"))));
     const int before = Scalar(QStringLiteral("SELECT COUNT(*) FROM MNEMCHET WHERE MNEMKEY = '60'")).toInt();
@@ -12855,6 +12868,78 @@ MONTH_STEP(TheMnemonicsOfAnAccountOpenFromTheChartAndNumberTheirRows)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
     w->Close();
     chart->Close();
+}
+
+// "Конфигурация2" → "Диалог" → "Кэширование" offers the forms the installation names for a
+// local copy, the chart of accounts grey (its database decides). Checked and saved, the chart
+// opens on a local copy on either server and a section shows its own accounts there; cleared,
+// it opens on the table itself.
+MONTH_STEP(TheChartOfAccountsChosenForALocalCopyInTheCachePage)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const QString chartTitle = GetTfMan()->FindItem(QStringLiteral("PLAN_CH"))->Title;
+    QStringList configured;
+    for (const TCacheForm& f : PackageCacheForms())
+        if (TTfItem* item = GetTfMan()->FindItem(f.Alias)) configured << item->Title;
+    ASSERT_TRUE(configured.contains(chartTitle));
+    const auto setChart = [&](Qt::CheckState was, Qt::CheckState now, const char* picture) {
+        auto config = WhenModal<TFKConfig>([&](TFKConfig* dialog) {
+            QTabBar* bar = dialog->pcPages->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(dialog->pcPages->indexOf(dialog->tsInterface)).center());
+            QTabBar* grb = dialog->grb->tabBar();
+            QTest::mouseClick(grb, Qt::LeftButton, {}, grb->tabRect(dialog->grb->indexOf(dialog->tsCache)).center());
+            auto* cached = Child<QListWidget>(dialog->tsTFCache, "RChLst");
+            ASSERT_NE(cached, nullptr);
+            QStringList shown;
+            for (int i = 0; i < cached->count(); ++i) shown << cached->item(i)->text();
+            for (const QString& title : configured) EXPECT_TRUE(shown.contains(title)) << title.toStdString();
+            const QList<QListWidgetItem*> found = cached->findItems(chartTitle, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found.first()->checkState(), was);
+            cached->setFocus();
+            cached->setCurrentItem(found.first());
+            QTest::keyClick(cached, Qt::Key_Space);
+            EXPECT_EQ(found.first()->checkState(), now);
+            s.Picture(QLatin1String(picture), dialog);
+            QTest::mouseClick(dialog->GetButton1, Qt::LeftButton);
+        });
+        ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Конфигурация2")), S("Конфигурация2")));
+        EXPECT_TRUE(*config);
+    };
+    const auto openChart = [&]() -> TTfTreeForm* {
+        QApplication::setActiveWindow(s.form.get());
+        if (!ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("План счетов")), S("План счетов"))) return nullptr;
+        if (!WaitFor([&] { return OpenTableFormWindow(QStringLiteral("PLAN_CH")) != nullptr; }, 10000)) return nullptr;
+        auto* w = dynamic_cast<TTfTreeForm*>(OpenTableFormWindow(QStringLiteral("PLAN_CH")));
+        if (w) QApplication::setActiveWindow(w->window());
+        return w;
+    };
+
+    setChart(Qt::PartiallyChecked, Qt::Checked, "config_cached_chart");
+    EXPECT_EQ(GetTfCacheConfig().Apply(QStringLiteral("PLAN_CH"), nullptr), 1);
+    TTfTreeForm* w = openChart();
+    ASSERT_NE(w, nullptr);
+    TXTable& t = *w->Table();
+    EXPECT_TRUE(t.FUseTempCargo);
+    EXPECT_TRUE(w->TempCopy.CachesTree);
+    const QString section = Scalar(QStringLiteral("SELECT RAZ_NAME FROM PLAN_RAZ WHERE RAZCOD = 6")).trimmed();
+    ClickNode(*w, section);
+    EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
+    for (t.First(); !t.Eof(); t.Next()) EXPECT_EQ(t.FieldByName(QStringLiteral("RAZDEL")).AsInteger(), 6);
+    s.Picture(QStringLiteral("plan_ch_cached_section"), w->parentWidget());
+    ShowAllNodes(s.prompts, *w, S("Все разделы"));
+    EXPECT_EQ(t.RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH")).toInt());
+    w->Close();
+    QApplication::processEvents();
+
+    setChart(Qt::Checked, Qt::Unchecked, "config_uncached_chart");
+    EXPECT_EQ(GetTfCacheConfig().Apply(QStringLiteral("PLAN_CH"), nullptr), 0);
+    w = openChart();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->Table()->FUseTempCargo);
+    ClickNode(*w, section);
+    EXPECT_EQ(w->Table()->RecordCount(), Scalar(QStringLiteral("SELECT COUNT(*) FROM PLAN_CH WHERE RAZDEL = 6")).toInt());
+    w->Close();
 }
 
 MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)

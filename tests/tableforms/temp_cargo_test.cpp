@@ -116,6 +116,37 @@ TEST_P(TempCargoTest, AReloadKeepsTheCurrentRecordOrTheNearestOne)
     EXPECT_EQ(q.Fields()[0].AsInteger(), 5);
 }
 
+
+// A reload gives the table back its filters as they were: a tree form sets the filter text of
+// a branch, reloads the copy and only then switches the filter on, which must select that
+// branch's rows; "all" switches it off again.
+TEST_P(TempCargoTest, AReloadLeavesTheFilterStateAsItWas)
+{
+    copy.AttachTable(table);
+    table.Open();
+    ASSERT_TRUE(copy.TempReload(nullptr));
+    ASSERT_EQ(table.RecordCount(), 4);
+    for (int round = 0; round < 2; ++round) {
+        table.SetFilter("GRP = 'A'");
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        EXPECT_FALSE(table.Filtered());
+        EXPECT_FALSE(table.FXFiltered);
+        table.SetXFiltered(true);
+        EXPECT_TRUE(table.Filtered());
+        EXPECT_EQ(table.RecordCount(), 3) << round;
+        for (table.First(); !table.Eof(); table.Next()) EXPECT_EQ(table.FieldByName("GRP").AsString(), "A");
+        // Reloaded while filtered: still filtered.
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        EXPECT_TRUE(table.Filtered());
+        EXPECT_TRUE(table.FXFiltered);
+        EXPECT_EQ(table.RecordCount(), 3) << round;
+        table.SetFilter(QString());
+        ASSERT_TRUE(copy.TempReload(nullptr));
+        table.SetXFiltered(false);
+        EXPECT_EQ(table.RecordCount(), 4) << round;
+    }
+    EXPECT_TRUE(prompts.shown().empty());
+}
 // The load query: the restriction, the form's filter and the application's condition in
 // one WHERE; "(NOLOCK)" only for Microsoft SQL with kfg_CachNoLock.
 TEST_P(TempCargoTest, TheLoadQueryJoinsItsConditions)

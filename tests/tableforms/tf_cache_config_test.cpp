@@ -43,6 +43,14 @@ TEST_P(TfCacheConfigTest, AFormIsShownOnACopyAsItsParametersSay)
     TTblInfo nowhere;
     EXPECT_EQ(config.Apply("PLAIN", &nowhere), 0);
     EXPECT_EQ(config.Apply("NOT_REGISTERED", &server), 0);
+    // No parameter database read yet: the default, automatic, and not a word about it.
+    {
+        TConfigDB none;
+        TConfigDB* installed = SetConfigDB(&none);
+        EXPECT_EQ(config.Apply("REG_WITH_A_LONG_ALIAS", &server), automatic);
+        SetConfigDB(installed);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
     struct Case {
         int tmp, thr, answer;
     };
@@ -72,6 +80,39 @@ TEST_P(TfCacheConfigTest, TheRegistersOfTheSettingRegisterOnEveryAnswer)
     config.LoadRegisters();
     EXPECT_EQ(config.TmpList().Count(), 2);
     EXPECT_TRUE(prompts.shown().empty());
+}
+
+// The program registers its settings before the table forms install the one configuration:
+// the forms the shipped settings offer for caching reach it all the same, and an offer
+// made again adds nothing twice.
+TEST_P(TfCacheConfigTest, TheShippedCacheFormsReachTheConfigurationInstalledAfterThem)
+{
+    const std::vector<TCacheForm>& shipped = PackageCacheForms();
+    ASSERT_FALSE(shipped.empty());
+    const TCacheFormAdder before = SetCacheFormAdder(nullptr);
+    InstallTfCacheConfig();
+    const TCacheFormAdder installed = SetCacheFormAdder(nullptr);
+    ASSERT_TRUE(installed);
+    const TTfCacheConfig& config = GetTfCacheConfig();
+    const auto times = [](const TConfigDescList& list, const QString& alias) {
+        int n = 0;
+        for (int i = 0; i < list.Count(); ++i) n += list.Alias(i).compare(alias, Qt::CaseInsensitive) == 0;
+        return n;
+    };
+    bool chart = false, async = false;
+    for (int round = 0; round < 2; ++round) {
+        for (const TCacheForm& form : shipped) {
+            SCOPED_TRACE(form.Alias.toStdString() + " " + std::to_string(round));
+            EXPECT_EQ(times(config.TmpList(), form.Alias), 1);
+            EXPECT_EQ(times(config.ThrList(), form.Alias), form.Async ? 1 : 0);
+            chart = chart || form.Alias == QLatin1String("PLAN_CH");
+            async = async || form.Async;
+        }
+        for (const TCacheForm& form : shipped) installed(form);
+    }
+    EXPECT_TRUE(chart);
+    EXPECT_TRUE(async);
+    SetCacheFormAdder(before);
 }
 
 }  // namespace

@@ -136,6 +136,36 @@ TEST_P(XTableSqlSave, SqlSaveWritesByStatementWithItsResults)
     t.Cancel();
 }
 
+// Written back by the row as it was read (a local copy's record): a changed key goes to the
+// server with the rest, and a row another user changed meanwhile is left alone.
+TEST_P(XTableSqlSave, AWriteByTheRowAsReadTakesAChangedKey)
+{
+    MakeDocs();
+    QString error;
+    GoTo(2);
+    t.Edit();
+    t.FieldByName("NUM").SetAsInteger(20);
+    t.FieldByName("REG").SetAsString("K");
+    EXPECT_EQ(SQLSave(t, error, nullptr, "NUM", false, {}, true), 1) << error.toStdString();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DOCS WHERE NUM=2").toInt(), 0);
+    EXPECT_EQ(Scalar("SELECT REG FROM DOCS WHERE NUM=20").toString().trimmed(), "K");
+    t.Cancel();
+    GoTo(1);
+    t.Edit();
+    {
+        TQuery other;
+        other.DatabaseName = QStringLiteral("XTEST");
+        other.SQL << QStringLiteral("UPDATE DOCS SET REG='Z' WHERE NUM=1");
+        other.ExecSQL();
+    }
+    t.FieldByName("NUM").SetAsInteger(30);
+    t.FieldByName("REG").SetAsString("M");
+    EXPECT_EQ(SQLSave(t, error, nullptr, "NUM", false, {}, true), 0);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM DOCS WHERE NUM=30").toInt(), 0);
+    EXPECT_EQ(Scalar("SELECT REG FROM DOCS WHERE NUM=1").toString().trimmed(), "Z");
+    t.Cancel();
+}
+
 TEST_P(XTableSqlSave, SqlSaveThroughATargetTable)
 {
     MakeDocs();

@@ -249,11 +249,14 @@ TEST_P(PlanChForm, AnAccountInUseIsNotDeleted)
     EXPECT_EQ(Stored("76", "CH", "SALDO"), QStringLiteral("<none>"));
 }
 
+// On the server the chart, offered for caching and left automatic, opens on a local copy of
+// its table: a code changed there reaches the server's row.
 TEST_P(PlanChForm, AnAccountInUseKeepsItsCode)
 {
     TTfWndForm* form = Open();
     ASSERT_NE(form, nullptr);
     TXTable& t = *form->Table();
+    EXPECT_EQ(t.FUseTempCargo, GetParam() == TestDriver::Firebird);
     ASSERT_TRUE(t.Locate(QStringLiteral("CH"), Variant(QStringLiteral("60"))));
     prompts.Answer(mrOk);
     Type(*form, "CH", QStringLiteral("61"));

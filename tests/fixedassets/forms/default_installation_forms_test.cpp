@@ -23,6 +23,7 @@
 #include "fixedassets/movements/move_save.h"
 #include "fixedassets/oc_commands.h"
 #include "tableforms/forms/tf_lookup_form.h"
+#include "tableforms/forms/tf_tree_form.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "common/forms/control_utils.h"
 #include "fixedassets/main_window_texts.h"
@@ -774,7 +775,10 @@ void JournalFormsOpenAndTypicalOperationsPost(DefaultInstallation& t)
         TXTable& table = *window->Table();
         EXPECT_TRUE(table.Active());
         EXPECT_EQ(table.TblAlias(), QLatin1String(c.table));
-        EXPECT_EQ(table.IsEmpty(), !c.hasRows);
+        // A tree its local copy caches (the chart on a server) opens on its by-groups branch,
+        // the accounts without a section: the shipped chart has none.
+        auto* tree = dynamic_cast<TTfTreeForm*>(window);
+        EXPECT_EQ(table.IsEmpty(), !c.hasRows || (tree && tree->TempCopy.CachesTree));
         if (request.TfAlias == u"G_X") {
             ASSERT_TRUE(table.Locate(QStringLiteral("NOM_PROV"), Variant(5)));
             EXPECT_EQ(table.FieldByName(QStringLiteral("S_SUM")).DisplayText(), QStringLiteral("150 000.00"));
