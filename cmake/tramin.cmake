@@ -11,7 +11,7 @@
 # of src/ exactly (tests/platform/db_filter) belongs to the folder its name starts with.
 function(tramin_test_folder_library out rel)
   if(rel STREQUAL "scenario")
-    set(${out} ${TRAMIN_CHAIN_fixedassets} PARENT_SCOPE)
+    set(${out} ${TRAMIN_CHAIN_ALL} PARENT_SCOPE)
     return()
   endif()
   string(REGEX REPLACE "/forms$" "" _folder "${rel}")
