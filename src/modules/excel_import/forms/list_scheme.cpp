@@ -245,22 +245,34 @@ void TListScheme::AddRow(const TSchemeInfo& info)
     TblList->addItem(item);
 }
 
+TSchemeInfo TListScheme::ReadInfo(const QString& name) const
+{
+    TSchemeInfo info{name, {}, {}};
+    TCBExt scheme(SchemeFilePath_, QLatin1String(kAllSchemes), name);
+    if (scheme.OpenStore() > 0) {
+        scheme.GetString(QStringLiteral("PROPERTY\\"), 10, info.Description);
+        scheme.GetString(QStringLiteral("TABLE\\"), 10, info.TableAlias);
+    }
+    scheme.CloseStore();
+    return info;
+}
+
+void TListScheme::SavedRow(int row)
+{
+    QListWidgetItem* item = TblList->item(row);
+    if (!item || item->text().isEmpty()) return;
+    const TSchemeInfo info = ReadInfo(item->text());
+    item->setData(kDescriptionRole, info.Description);
+    item->setData(kTableRole, info.TableAlias);
+}
+
 void TListScheme::LoadSchemes()
 {
     const QSignalBlocker quiet(TblList);
     TblList->clear();
     QStringList names;
     if (!ListStoreNodes(SchemeFilePath_, QLatin1String(kAllSchemes), names)) return;
-    for (const QString& name : names) {
-        TSchemeInfo info{name, {}, {}};
-        TCBExt scheme(SchemeFilePath_, QLatin1String(kAllSchemes), name);
-        if (scheme.OpenStore() > 0) {
-            scheme.GetString(QStringLiteral("PROPERTY\\"), 10, info.Description);
-            scheme.GetString(QStringLiteral("TABLE\\"), 10, info.TableAlias);
-        }
-        scheme.CloseStore();
-        AddRow(info);
-    }
+    for (const QString& name : names) AddRow(ReadInfo(name));
 }
 
 void TListScheme::EnableSchemeButtons(bool on)
@@ -395,7 +407,11 @@ void TListScheme::NewBtnClick()
         TblList->addItem(QString());
         const int row = TblList->count() - 1;
         TblList->setCurrentRow(row);
-        if (!SchemeEditor().EditWorkScheme(*this)) DropUnsavedRow(row);
+        // The saved scheme's row shows what the editor gave it.
+        if (SchemeEditor().EditWorkScheme(*this))
+            SavedRow(row);
+        else
+            DropUnsavedRow(row);
         RefreshCount();
         SortList();
         ImportMode_ = imExcel4;
@@ -427,7 +443,10 @@ void TListScheme::NewFromBtnClick()
     try {
         ImportMode_ = AskImportMode();
         WorkScheme_->SetLong(QStringLiteral("IMTYPE\\"), 1, ImportMode_);
-        if (SchemeEditor().EditWorkScheme(*this)) position = row;
+        if (SchemeEditor().EditWorkScheme(*this)) {
+            SavedRow(row);
+            position = row;
+        }
     } catch (const EAbort&) {
     }
     // A row the editor did not name goes again, also when the mode question was cancelled.

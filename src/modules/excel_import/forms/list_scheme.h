@@ -81,6 +81,8 @@ protected:
 
 private:
     void LoadSchemes();
+    TSchemeInfo ReadInfo(const QString& name) const;
+    void SavedRow(int row);
     void AddRow(const TSchemeInfo& info);
     void EnableSchemeButtons(bool on);
     void CopySelectedToWorking();

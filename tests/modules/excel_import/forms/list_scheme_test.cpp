@@ -187,6 +187,8 @@ TEST_F(SchemeList, ANewSchemeFromTheCurrentOneIsSavedByTheEditorOrLeavesNothing)
     }
     EXPECT_EQ(Aliases(list), (QStringList{"АКТЫ", "БАЛАНС", "КОПИЯ", "ЦЕНЫ"}));
     EXPECT_EQ(list.CurrentRow(), 2);
+    EXPECT_EQ(list.Row(2).TableAlias, QStringLiteral("PRICE"));
+    EXPECT_EQ(list.Row(2).Description, QStringLiteral("Цены поставщика"));
     EXPECT_EQ(list.NumItemsLabel->text(), QStringLiteral("4 схемы"));
     TCBExt copy(file, QLatin1String(kAllSchemes), QStringLiteral("КОПИЯ"));
     QString text;
