@@ -6112,15 +6112,12 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         return names;
     };
     ASSERT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-    struct TSavingEditor final : TSchemeEditorSeam {
-        bool EditWorkScheme(TListScheme& list) override
-        {
-            list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
-            SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
-            list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
-            return true;
-        }
-    } editor;
+    const auto savingEditor = [](TListScheme& list) {
+        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
+        SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
+        list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
+        return true;
+    };
     bool walked = false;
     const size_t before = s.prompts.shown().size();
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
@@ -6138,10 +6135,10 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         EXPECT_EQ(list->RowCount(), 1);
         EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
 
-        TSchemeEditorSeam* previous = SetSchemeEditor(&editor);
+        SchemeEditorSteps().EditWorkScheme = savingEditor;
         s.prompts.AnswerChoice(1);
         Press(list, QStringLiteral("NewFromBtn"));
-        SetSchemeEditor(previous);
+        SchemeEditorSteps().EditWorkScheme = nullptr;
         ASSERT_EQ(list->RowCount(), 2);
         EXPECT_EQ(list->Row(0).Name, S("КОПИЯ"));
         EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));

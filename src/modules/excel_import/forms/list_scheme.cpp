@@ -3,7 +3,6 @@
 #include "common/app_exception.h"
 #include "common/choice.h"
 #include "common/forms/control_utils.h"
-#include "common/seam.h"
 #include "common/wait_window.h"
 #include "configdb/store_paths.h"
 #include "modules/excel_import/excel_import_texts.h"
@@ -35,17 +34,6 @@ constexpr int kHelpContext = 39;
 constexpr int kDescriptionRole = Qt::UserRole + 1;
 constexpr int kTableRole = Qt::UserRole + 2;
 constexpr int kHasInfoRole = Qt::UserRole + 3;
-
-TSchemeEditorSeam& DefaultEditor()
-{
-    static TSchemeEditorSeam editor;
-    return editor;
-}
-TSeam<TSchemeEditorSeam>& EditorSeam()
-{
-    static TSeam<TSchemeEditorSeam> seam(DefaultEditor());
-    return seam;
-}
 
 // Each row draws its alias, description and table under the header's sections.
 class TSchemeRowDelegate final : public QStyledItemDelegate {
@@ -85,19 +73,11 @@ struct TSortRow {
 
 }  // namespace
 
-bool TSchemeEditorSeam::EditWorkScheme(TListScheme&)
+TSchemeEditorSteps& SchemeEditorSteps()
 {
-    MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::EditorLater));
-    return false;
+    static TSchemeEditorSteps steps;
+    return steps;
 }
-
-void TSchemeEditorSeam::RunWorkScheme(TListScheme&)
-{
-    MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::EditorLater));
-}
-
-TSchemeEditorSeam& SchemeEditor() { return EditorSeam().Get(); }
-TSchemeEditorSeam* SetSchemeEditor(TSchemeEditorSeam* editor) { return EditorSeam().Set(editor); }
 
 TListScheme::TListScheme(QWidget* parent)
     : QDialog(parent),
@@ -389,6 +369,13 @@ void TListScheme::TblListClick()
     ShowEffectiveMode();
 }
 
+bool TListScheme::EditWorkScheme()
+{
+    if (SchemeEditorSteps().EditWorkScheme) return SchemeEditorSteps().EditWorkScheme(*this);
+    MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::EditorLater));
+    return false;
+}
+
 void TListScheme::DropUnsavedRow(int row)
 {
     QListWidgetItem* item = TblList->item(row);
@@ -408,7 +395,7 @@ void TListScheme::NewBtnClick()
         const int row = TblList->count() - 1;
         TblList->setCurrentRow(row);
         // The saved scheme's row shows what the editor gave it.
-        if (SchemeEditor().EditWorkScheme(*this))
+        if (EditWorkScheme())
             SavedRow(row);
         else
             DropUnsavedRow(row);
@@ -443,7 +430,7 @@ void TListScheme::NewFromBtnClick()
     try {
         ImportMode_ = AskImportMode();
         WorkScheme_->SetLong(QStringLiteral("IMTYPE\\"), 1, ImportMode_);
-        if (SchemeEditor().EditWorkScheme(*this)) {
+        if (EditWorkScheme()) {
             SavedRow(row);
             position = row;
         }
@@ -467,7 +454,7 @@ void TListScheme::ChngBtnClick()
     if (row < 0) return;
     const QString alias = TblList->item(row)->text();
     CopySelectedToWorking();
-    SchemeEditor().EditWorkScheme(*this);
+    EditWorkScheme();
     const QSignalBlocker quiet(TblList);
     LoadSchemes();
     int position = std::min(row, TblList->count() - 1);
@@ -518,7 +505,10 @@ void TListScheme::GoSchemeBtnClick()
             return;
         }
         wait.PopAll();
-        SchemeEditor().RunWorkScheme(*this);
+        if (SchemeEditorSteps().RunWorkScheme)
+            SchemeEditorSteps().RunWorkScheme(*this);
+        else
+            MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::EditorLater));
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);

@@ -2,12 +2,13 @@
 // "Описание схем настроек импорта из Excel": the import schemes of SCHEME.DAT, listed by alias,
 // description and table, made new (empty or from the selected one), edited, deleted and
 // run. The window owns the working scheme, on which every import window works; the scheme
-// editor and the run are reached through TSchemeEditorSeam until they are built.
+// editor and the run are reached through TSchemeEditorSteps.
 
 #include "modules/excel_import/scheme_store.h"
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QHeaderView;
@@ -17,18 +18,15 @@ class QMenu;
 class QPushButton;
 class TListScheme;
 
-// What the list hands to the scheme editor: its preparation and modal run (true when it
-// closed with OK, the scheme saved), and a run of the working scheme.
-class TSchemeEditorSeam {
-public:
-    virtual ~TSchemeEditorSeam() = default;
-    // The default tells the user the editor is later work and answers false.
-    virtual bool EditWorkScheme(TListScheme& list);
-    virtual void RunWorkScheme(TListScheme& list);
+// What the list hands to the scheme editor and its run, filled by their work: the editor's
+// preparation and modal run on the working scheme (true when it closed with OK, the scheme
+// saved), and the run of the working scheme. While a step is empty the list says the editor
+// is not available yet.
+struct TSchemeEditorSteps {
+    std::function<bool(TListScheme& list)> EditWorkScheme;
+    std::function<void(TListScheme& list)> RunWorkScheme;
 };
-TSchemeEditorSeam& SchemeEditor();
-// Installs `editor` (not owned); nullptr restores the default. Returns the one replaced.
-TSchemeEditorSeam* SetSchemeEditor(TSchemeEditorSeam* editor);
+TSchemeEditorSteps& SchemeEditorSteps();
 
 class TListScheme : public QDialog {
     Q_OBJECT
@@ -95,6 +93,7 @@ private:
     void TblListClick();
     // The new row of a new scheme goes again when the editor did not save it.
     void DropUnsavedRow(int row);
+    bool EditWorkScheme();
 
     std::unique_ptr<TCBExt> WorkScheme_;
     QString SchemeFilePath_;

@@ -22,23 +22,24 @@ const QString kExcel4 = QStringLiteral("Версия MS Excel 4.0 (c выбор�
 const QString kAllVersions = QStringLiteral("Все версии MS Excel (без выбора строк и столбцов по параметрам ячейки)");
 
 // The editor as the later editor behaves on OK: the scheme saved under a new alias.
-class SavingEditor final : public TSchemeEditorSeam {
+class SavingEditor {
 public:
-    explicit SavingEditor(QString alias) : alias_(std::move(alias)) { previous_ = SetSchemeEditor(this); }
-    ~SavingEditor() override { SetSchemeEditor(previous_); }
-    bool EditWorkScheme(TListScheme& list) override
+    explicit SavingEditor(QString alias) : alias_(std::move(alias)), previous_(SchemeEditorSteps().EditWorkScheme)
     {
-        ++calls;
-        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, alias_);
-        SaveWorkScheme(list.WorkScheme(), alias_);
-        list.SetRowAlias(list.CurrentRow(), alias_);
-        return true;
+        SchemeEditorSteps().EditWorkScheme = [this](TListScheme& list) {
+            ++calls;
+            list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, alias_);
+            SaveWorkScheme(list.WorkScheme(), alias_);
+            list.SetRowAlias(list.CurrentRow(), alias_);
+            return true;
+        };
     }
+    ~SavingEditor() { SchemeEditorSteps().EditWorkScheme = previous_; }
     int calls = 0;
 
 private:
     QString alias_;
-    TSchemeEditorSeam* previous_ = nullptr;
+    std::function<bool(TListScheme&)> previous_;
 };
 
 class SchemeList : public ::testing::Test {
