@@ -259,6 +259,7 @@
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/list_scheme.h"
+#include "modules/excel_import/import_period.h"
 
 #include <shapefil.h>
 
@@ -6128,6 +6129,14 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
         EXPECT_EQ(list->NumItemsLabel->text(), S("1 схема"));
         EXPECT_EQ(list->ExcelVerType->text(), S("Все версии MS Excel (без выбора строк и столбцов по параметрам ячейки)"));
+        // The command read the import's period from the parameters; "Текущий период" has no
+        // value in the sample and gives its default.
+        EXPECT_FALSE(ImportPeriodState().Period.isEmpty());
+        EXPECT_EQ(ImportPeriodState().Period, Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_perd'")));
+        EXPECT_EQ(ImportPeriodState().Quarterly,
+                  Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_ot_p'")) != QStringLiteral("0"));
+        EXPECT_EQ(Scalar(S("SELECT COUNT(*) FROM X_VALUE WHERE XAR_OBOZ = 'Текущий период'")), QStringLiteral("0"));
+        EXPECT_EQ(ImportPeriodState().DataPer, QStringLiteral("199801"));
         s.Picture(QStringLiteral("excel_import_schemes"), list);
 
         s.prompts.AnswerChoice(1).Answer(mrOk, S("Команда пока недоступна: редактор схемы импорта"));

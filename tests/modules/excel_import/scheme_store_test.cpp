@@ -302,3 +302,40 @@ TEST_F(SchemeStore, AFileTheStoreCannotUseGivesItsMessageAndNothingElse)
     EXPECT_EQ(prompts.shown().size(), 5u);
     EXPECT_TRUE(prompts.AllAnswered());
 }
+
+// A definition compares only what its Criteria name; position and title take no part.
+TEST(SchemeDefinitions, ACellMatchesTheDefinitionOnTheParametersItsCriteriaName)
+{
+    TParameters cell;
+    cell.Column = 9;
+    cell.Row = 40;
+    cell.Pattern = 1;
+    cell.ForeColor = 255;
+    cell.BackColor = 65535;
+    cell.Text = QStringLiteral("Итого");
+    const auto with = [&](quint8 criteria, const std::function<void(TParameters&)>& change) {
+        TParameters d = cell;
+        d.Column = 1;
+        d.Row = 2;
+        d.Title = QStringLiteral(" A");
+        d.Criteria = criteria;
+        change(d);
+        return d.Matches(cell);
+    };
+    const auto same = [](TParameters&) {};
+    const auto otherText = [](TParameters& d) { d.Text = QStringLiteral("итого"); };
+    const auto otherPattern = [](TParameters& d) { d.Pattern = 2; };
+    const auto otherFore = [](TParameters& d) { d.ForeColor = 0; };
+    const auto otherBack = [](TParameters& d) { d.BackColor = 0; };
+    struct Case {
+        quint8 criteria;
+        std::function<void(TParameters&)> change;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {1, otherText, true},     {1, otherPattern, true},  {16, same, true},       {16, otherText, false},
+        {16, otherPattern, true}, {14, same, true},         {14, otherText, true},  {14, otherPattern, false},
+        {14, otherFore, false},   {14, otherBack, false},   {30, otherText, false}, {30, same, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(with(cases[i].criteria, cases[i].change), cases[i].matches) << i;
+}
