@@ -22,6 +22,7 @@
 #include "refbooks/spr_handlers.h"
 #include "taxes/tax_schemes_book.h"
 #include "fixedassets/forms/program_services.h"
+#include "modules/excel_import/forms/excel_import_start_up.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/session.h"
 #include "platform/os/system_info.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     // The services of the logon come after the builder: it writes no audit of its own.
     try {
         InstallProgramServices();
+        InstallExcelImport();
     } catch (const std::exception& e) {
         // A damaged built-in table (its file and line named) leaves nothing to start with.
         ShowAppException(e);

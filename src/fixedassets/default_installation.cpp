@@ -77,7 +77,13 @@ const TStoreFile kStores[] = {
     {"REPMAN.DAT", "RE", "REPMAN.TXT"},
     // The printed-form store: the Form 11 templates.
     {"TMPLS.DAT", "PR", "TMPLS.TXT"},
+    // The Excel import schemes, with the sample scheme; the store carries no kind.
+    {"SCHEME.DAT", "", "SCHEME.TXT"},
 };
+
+// The workbooks the shipped import schemes read, in their folder of the installation.
+constexpr auto kWorkbooksFolder = "excel";
+const char* const kSampleWorkbooks[] = {"excel/OC_XLS.xlsx"};
 
 // The submenus of the default menu that the module's commands are put in.
 const char* GroupPart(TOCCommandGroup group)
@@ -214,6 +220,19 @@ void ImportStore(const QString& folder, const QString& contentDir, const TStoreF
         Fail(Msg(OCText::InstallContentDamaged).arg(source, e.Message()));
     }
     store.Close();
+}
+
+void InstallSampleWorkbooks(const QString& folder, const QString& contentDir)
+{
+    for (const char* name : kSampleWorkbooks) {
+        const QString source = ContentFile(contentDir, name);
+        const QString target = QDir(folder).filePath(QLatin1String(name));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        // A copy of a resource is read-only; the owner may change his sample.
+        if (!QFile::copy(source, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner))
+            Fail(Msg(OCText::InstallWriteFailed).arg(target));
+    }
 }
 
 // The module's commands go into their submenus from the one table of command texts.
@@ -555,6 +574,8 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
 
     const QString templates = QDir(folder).filePath(QLatin1String(kTemplatesFolder));
     const bool templatesThere = QFileInfo::exists(templates);
+    const QString workbooks = QDir(folder).filePath(QLatin1String(kWorkbooksFolder));
+    const bool workbooksThere = QFileInfo::exists(workbooks);
     try {
         const TProgramSetUp own;
         TBuildScope scope(folder);
@@ -567,6 +588,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         CreateTables(folder);
         InstallDefaultForms(folder, content);
         InstallDefaultPrintForms(folder, content);
+        InstallSampleWorkbooks(folder, content);
         KeepStoresToOwner(folder);
         AddAdministrator();
         if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
@@ -578,6 +600,7 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
     } catch (...) {
         // Nothing of this build stays: the next start finds the folder as it was.
         if (!templatesThere) QDir(templates).removeRecursively();
+        if (!workbooksThere) QDir(workbooks).removeRecursively();
         for (const QString& f : DefaultInstallationFiles())
             for (const QString& tail : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
                 QFile::remove(QDir(folder).filePath(f + tail));

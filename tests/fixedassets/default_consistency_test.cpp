@@ -6,6 +6,7 @@
 
 #include "default_content_fixture.h"
 
+#include "config/config_base.h"
 #include "configdb/config_db_services.h"
 #include "configdb/config_db_tables.h"
 #include "fixedassets/default_forms.h"
@@ -223,6 +224,54 @@ TEST_P(DefaultConsistency, EveryTableFormNamesFieldsOfItsTable)
             if (!table.Indexes.FindByName(order->IndexName))
                 missing << alias + QStringLiteral(" order ") + order->IndexName;
     }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
+// The shipped import schemes name described tables with the run-mark field, link fields of
+// those tables by their names and read workbooks that are shipped with them.
+TEST_P(DefaultConsistency, EveryShippedImportSchemeNamesItsTableFieldsAndWorkbook)
+{
+    const QString file = dir.File(QStringLiteral("DEFAULT_SCHEME.DAT"));
+    Import(file, "", ":/default/SCHEME.TXT");
+    TConfigBase store;
+    ASSERT_TRUE(store.Open(file, false, QString()));
+    const int all = store.OpenPath(-1, QStringLiteral("ALLSCHEMS"), false, false);
+    ASSERT_GT(all, 0);
+    QStringList missing;
+    int schemes = 0;
+    QString name;
+    TConfigBaseFindRec rec;
+    for (bool more = store.FindFirst(all, name, rec); more; more = store.FindNext(all, name, rec)) {
+        ++schemes;
+        const int scheme = store.OpenPart(all, name, false);
+        QString table, workbook;
+        const int tableColl = store.OpenPath(scheme, QStringLiteral("TABLE"), false, true);
+        if (tableColl > 0) {
+            store.ReadString(tableColl, 10, table);
+            store.CloseCollection(tableColl);
+        }
+        const int excel = store.OpenPath(scheme, QStringLiteral("EXCEL\\PROPERTY"), false, true);
+        if (excel > 0) {
+            store.ReadString(excel, 10, workbook);
+            store.CloseCollection(excel);
+        }
+        TTblInfo info;
+        if (!GetTblMan()->GetTblInfo(table, info)) {
+            missing << name + QStringLiteral(": table ") + table;
+        } else {
+            if (!info.FindFieldByName(QStringLiteral("GM_TRAN"))) missing << name + QStringLiteral(": no GM_TRAN in ") + table;
+            const int links = store.OpenPart(scheme, QStringLiteral("CONVERTATION"), false);
+            QString field;
+            TConfigBaseFindRec f;
+            for (bool m = links > 0 && store.FindFirst(links, field, f); m; m = store.FindNext(links, field, f))
+                if (!info.FindFieldByName(field)) missing << name + QStringLiteral(": field ") + table + u'.' + field;
+            if (links > 0) store.ClosePart(links);
+        }
+        store.ClosePart(scheme);
+        if (!QFile::exists(QStringLiteral(":/default/") + workbook)) missing << name + QStringLiteral(": workbook ") + workbook;
+    }
+    store.Close();
+    EXPECT_GE(schemes, 1);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
 }
 

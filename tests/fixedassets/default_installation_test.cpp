@@ -830,7 +830,7 @@ TEST_F(DefaultInstallation, BadFoldersAndContentLeaveEverythingAsItWas)
     // A description whose table cannot be made: its alias is named, nothing stays.
     TempFolder broken;
     for (const char* name : {"ADMIN.TXT", "ROLES.TXT", "TFMAN.TXT", "TBLTYPES.TXT", "QUERIES.TXT", "QUERTRAN.TXT", "QUERCOMM.TXT", "QUEROPL.TXT", "BP.TXT",
-                             "REPMAN.TXT", "TMPLS.TXT"})
+                             "REPMAN.TXT", "TMPLS.TXT", "SCHEME.TXT"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/") + QLatin1String(name), broken.File(QLatin1String(name))));
     {
         QFile f(broken.File(QStringLiteral("TBLMAN.TXT")));

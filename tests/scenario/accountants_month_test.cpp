@@ -265,6 +265,8 @@
 #include "tableforms/forms/tf_ctl.h"
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
+#include "modules/excel_import/forms/list_scheme.h"
+#include "modules/excel_import/import_period.h"
 
 #include <shapefil.h>
 
@@ -6209,6 +6211,84 @@ MONTH_STEP(TheLockLogCleanedByTheAdministrator)
         << told.toStdString();
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 0);
     log->Close();
+}
+
+// The administrator opens the Excel import schemes from the menu: the shipped sample scheme is
+// listed with its table; a scheme made from it is saved and deleted again. The scheme editor
+// is later work: the program says so, and the step then stands in for the editor's OK at the
+// editor's seam, saving the working scheme as the editor will.
+MONTH_STEP(TheExcelImportSchemesOfTheSample)
+{
+    const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
+    const auto stored = [&] {
+        QStringList names;
+        EXPECT_TRUE(ListStoreNodes(store, QLatin1String(kAllSchemes), names));
+        return names;
+    };
+    ASSERT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
+    const auto savingEditor = [](TListScheme& list) {
+        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
+        SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
+        list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
+        return true;
+    };
+    bool walked = false;
+    const size_t before = s.prompts.shown().size();
+    auto done = WhenModal<TListScheme>([&](TListScheme* list) {
+        EXPECT_EQ(list->windowTitle(), S("Описание схем импорта из Excel [Файл:") + list->SchemeFilePath() + u']');
+        ASSERT_EQ(list->RowCount(), 1);
+        EXPECT_EQ(list->Row(0).Name, S("ОБРАЗЕЦ"));
+        EXPECT_EQ(list->Row(0).Description, S("Образец: суммы из книги Excel"));
+        EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
+        EXPECT_EQ(list->NumItemsLabel->text(), S("1 схема"));
+        EXPECT_EQ(list->ExcelVerType->text(), S("Все версии MS Excel (без выбора строк и столбцов по параметрам ячейки)"));
+        // The command read the import's period from the parameters; "Текущий период" has no
+        // value in the sample and gives its default.
+        EXPECT_FALSE(ImportPeriodState().Period.isEmpty());
+        EXPECT_EQ(ImportPeriodState().Period, Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_perd'")));
+        EXPECT_EQ(ImportPeriodState().Quarterly,
+                  Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_ot_p'")) != QStringLiteral("0"));
+        EXPECT_EQ(Scalar(S("SELECT COUNT(*) FROM X_VALUE WHERE XAR_OBOZ = 'Текущий период'")), QStringLiteral("0"));
+        EXPECT_EQ(ImportPeriodState().DataPer, QStringLiteral("199801"));
+        s.Picture(QStringLiteral("excel_import_schemes"), list);
+
+        s.prompts.AnswerChoice(1).Answer(mrOk, S("Команда пока недоступна: редактор схемы импорта"));
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        EXPECT_EQ(list->RowCount(), 1);
+        EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
+
+        SchemeEditorSteps().EditWorkScheme = savingEditor;
+        s.prompts.AnswerChoice(1);
+        Press(list, QStringLiteral("NewFromBtn"));
+        SchemeEditorSteps().EditWorkScheme = nullptr;
+        ASSERT_EQ(list->RowCount(), 2);
+        EXPECT_EQ(list->Row(0).Name, S("КОПИЯ"));
+        EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
+        EXPECT_EQ(list->NumItemsLabel->text(), S("2 схемы"));
+        EXPECT_EQ(stored(), (QStringList{S("ОБРАЗЕЦ"), S("КОПИЯ")}));
+        s.Picture(QStringLiteral("excel_import_scheme_copied"), list);
+
+        QTest::mouseClick(list->TblList->viewport(), Qt::LeftButton, {},
+                          list->TblList->visualItemRect(list->TblList->item(0)).center());
+        s.prompts.Answer(mrYes, S("Удалить схему 'КОПИЯ'?"));
+        ASSERT_TRUE(Press(list, QStringLiteral("DelBtn")));
+        EXPECT_EQ(list->RowCount(), 1);
+        EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
+        walked = true;
+        Press(list, QStringLiteral("ExitBtn"));
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
+                          S("Настройка импорта из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
+
+    // The sample's workbook is in the installation, as the scheme names it.
+    TCBExt sample(store, QLatin1String(kAllSchemes), S("ОБРАЗЕЦ"));
+    QString workbook;
+    EXPECT_TRUE(sample.GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, workbook));
+    EXPECT_TRUE(QFile::exists(QDir::current().filePath(workbook))) << workbook.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("0"));
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the

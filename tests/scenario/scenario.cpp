@@ -12,6 +12,7 @@
 #include "fixedassets/default_installation.h"
 #include "fixedassets/forms/main_form.h"
 #include "fixedassets/forms/program_services.h"
+#include "modules/excel_import/forms/excel_import_start_up.h"
 #include "fixedassets/main_window_texts.h"
 #include "platform/db/firebird_create.h"
 #include "platform/db/query.h"
@@ -149,6 +150,7 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
         }();
         buildResult = built == TInstallResult::Built ? QStringLiteral("Built") : QStringLiteral("not built");
         InstallProgramServices();
+        InstallExcelImport();
     } catch (const std::exception& e) {
         buildResult = QString::fromUtf8(e.what());
         return;

@@ -138,6 +138,8 @@
 #include "fixedassets/forms/transfer_form.h"
 #include "fixedassets/oc_card_events.h"
 #include "fixedassets/forms/program_services.h"
+#include "modules/excel_import/forms/excel_import_start_up.h"
+#include "modules/excel_import/forms/list_scheme.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_dispatch.h"
@@ -320,6 +322,7 @@ public:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
+        InstallExcelImport();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -3030,8 +3033,7 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
-        {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
+        {QStringLiteral("выбор схемы импорта"), "the scheme tree of the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
@@ -6911,6 +6913,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // of their own.
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
+        {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
+         [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
@@ -7032,6 +7036,10 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
+        {QStringLiteral("TSchemeEditorSteps.EditWorkScheme"),
+         "the Excel import's scheme editor: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
+        {QStringLiteral("TSchemeEditorSteps.RunWorkScheme"),
+         "the Excel import's conversion run: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
     };
 
     QStringList headers;
