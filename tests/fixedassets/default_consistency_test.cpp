@@ -347,6 +347,39 @@ TEST_P(DefaultConsistency, TheTranslatorTableShipsItsImportQueryAndButtons)
     }
 }
 
+// The basis look-up queries of the settlements store: each takes the partner, the payment
+// direction and the type as the basis field binds them and gives the columns the look-up and
+// the requisites copy read by position; on the journal's empty table each opens.
+TEST_P(DefaultConsistency, TheBasisLookUpQueriesTakeTheirParametersAndGiveTheirColumns)
+{
+    const QString file = dir.File(QStringLiteral("QUEROPL.DAT"));
+    Import(file, "QR", ":/default/QUEROPL.TXT");
+    TQueryMan store;
+    store.Path = file;
+    store.Load();
+    const QStringList columns{QStringLiteral("TIP"),  QStringLiteral("ID"),      QStringLiteral("NOM"),
+                              QStringLiteral("DATA"), QStringLiteral("SUMMA"),   QStringLiteral("SUMV"),
+                              QStringLiteral("COD1"), QStringLiteral("CONTROL"), QStringLiteral("KOD")};
+    const bool journal = tables_.count(QStringLiteral("OPLATA")) != 0;
+    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"}) {
+        SCOPED_TRACE(name);
+        const TQueryInfo* info = store.FindQuery(QLatin1String(name), fqReturnsRows);
+        ASSERT_NE(info, nullptr);
+        for (const auto& [param, type] : {std::pair{"cd1", qvtInteger}, std::pair{"ctr", qvtString}, std::pair{"tip", qvtInteger}}) {
+            const TQueryParam* p = info->Params.Find(QLatin1String(param));
+            ASSERT_NE(p, nullptr) << param;
+            EXPECT_EQ(p->TypeCode, type) << param;
+        }
+        QStringList described;
+        for (int f = 0; f < info->Fields.Count(); ++f) described << info->Fields.GetItem(f)->Name.toUpper();
+        EXPECT_EQ(described, columns);
+        if (!journal) continue;
+        QString error;
+        EXPECT_EQ(Columns(info->SQL, *info, error), columns) << error.toStdString();
+    }
+    if (!journal) GTEST_SKIP() << "the settlements journal OPLATA is not yet described in the shipped dictionary";
+}
+
 // Every shipped procedure reads without a scanning error, and the queries it runs, the
 // procedures it calls and the built-ins it names exist.
 TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)
