@@ -2047,7 +2047,10 @@ TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
     ForEachQueryKey(store, [&](const QString& key) { keys << key; });
     store.Close();
     EXPECT_EQ(keys.filter(QStringLiteral("LOCKSLOG_OPER")).size(), 1) << keys.join(u' ').toStdString();
-    EXPECT_EQ(keys.size(), 13);
+    // The basis look-up queries of the settlements come with the lock statements.
+    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"})
+        EXPECT_EQ(keys.filter(QLatin1String(name)).size(), 1) << name;
+    EXPECT_EQ(keys.size(), 19);
 }
 
 // The data-transport sample: one group of three stages with codes of the eight characters of

@@ -51,6 +51,11 @@ TEST_P(TransportStage, CopiesFromAnotherDatabaseAndASecondRunLeavesOneCopy)
               QStringList{QStringLiteral("202612 2 2")});
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE DATE_TRAN IS NOT NULL AND DATE1_TRANSP IS NULL")),
               QStringList{QStringLiteral("1")});
+    // The deletion alone takes the month's rows of the stage and nothing else.
+    const TStageOutcome removed = Run(QStringLiteral("00000001"), true);
+    EXPECT_EQ(removed.Kind, TStageOutcome::Done) << Protocol();
+    EXPECT_EQ(removed.Deleted, 2);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM TR_OB")), QStringList{QStringLiteral("50")});
 }
 
 // The date range bound into the source query; the deletion by month covers the whole period.

@@ -248,6 +248,7 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     lProgress->setVisible(false);
     tlbPropt = new QListWidget(this);
     tlbPropt->setObjectName(QStringLiteral("tlbPropt"));
+    tlbPropt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gbHelp = button("gbHelp", QStringLiteral("Справка"));
 
     auto* side = new QVBoxLayout;
@@ -603,6 +604,8 @@ void ShowTransportRun()
                                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(w->windowTitle());
+        // Wide enough for the protocol's lines; never beyond the main window's client area.
+        sub->resize(QSize(780, 560).boundedTo(area->viewport()->size()));
         sub->move(0, 0);
         sub->show();
     } else {

@@ -175,6 +175,47 @@ TEST_P(TransportRunWindow, AQuarterlyPeriodAsksTheMonthOfMonthlyTablesOnce)
     EXPECT_EQ(Listed(w).size(), 3);
 }
 
+// A target that lacks a run mark: the window asks, adds the mark to the description, has the
+// table brought to it and copies the stage.
+TEST_P(TransportRunWindow, AddsTheMissingRunMarkToTheTargetAndCopies)
+{
+    ScriptedPrompts prompts;
+    const TFakedPeriod period(0, QStringLiteral("202612"));
+    TTblInfo plain;
+    plain.Alias = plain.PhysicalName = QStringLiteral("TR_P");
+    plain.Database = QStringLiteral("TRAMIN");
+    plain.ServerKind = static_cast<quint8>(Kind());
+    AddField(plain, QStringLiteral("ID"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+    AddField(plain, QStringLiteral("ETAP"), TblKind::Character, 8);
+    SaveDescribed(plain);
+    QStringList restructured;
+    const auto previous = TblRestructSteps().RestructTable;
+    TblRestructSteps().RestructTable = [&](const QString& alias) {
+        restructured << alias;
+        db->Execute(QStringLiteral("ALTER TABLE TR_P ADD GM_TRAN VARCHAR(6)"));
+    };
+    Source({QStringLiteral("4, 'A', NULL, 1, ''")});
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_P"), {QStringLiteral("ID=OBOROT.ID")});
+    TFStartTransp w;
+    w.show();
+    Choose(w, false, QStringLiteral("00000001"));
+    prompts.Answer(mrYes, QStringLiteral("В таблице приемника TR_P нет поля GM_TRAN(C,6)\n\nДля продолжения транспорта необходимо добавить эти поля. Сделать это сейчас?"))
+        .Answer(mrYes, QStringLiteral("Транспорту подлежат 1 записей"))
+        .Answer(mrOk, QStringLiteral("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+    QTest::mouseClick(w.gbStartTransp, Qt::LeftButton);
+    TblRestructSteps().RestructTable = previous;
+    EXPECT_EQ(restructured, QStringList{QStringLiteral("TR_P")});
+    TTblInfo grown;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_P"), grown));
+    ASSERT_NE(grown.FindField(QStringLiteral("GM_TRAN")), nullptr);
+    EXPECT_EQ(grown.FindField(QStringLiteral("GM_TRAN"))->Length, 6);
+    EXPECT_EQ(grown.FindField(QStringLiteral("GM_TRAN"))->Caption, QStringLiteral("Период транспорта"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, ETAP, GM_TRAN FROM TR_P")), QStringList{QStringLiteral("4 00000001 ") + w.CurPer()});
+    QStringList lines;
+    for (int i = 0; i < w.tlbPropt->count(); ++i) lines << w.tlbPropt->item(i)->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("   Добавлено поле GM_TRAN(C,6)"))) << lines.join(u'\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportRunWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 }  // namespace
