@@ -2513,6 +2513,35 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth
     EXPECT_TRUE(prompts.Texts().size() == 1) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// The stages of data transport open beside the tree of their groups, a separate table: the
+// sample group holds the three sample stages.
+TEST_F(DefaultInstallation, TheTransportStagesOpenBesideTheTreeOfTheirGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("TRANSP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TRANSP"));
+    auto* window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    TDBTreeView& tree = window->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Все группы");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "Группы этапов");
+    QTreeWidgetItem* sample = tree.FindNode(QStringLiteral("1"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text(0), "Пример транспорта");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(sample).center());
+    QApplication::processEvents();
+    EXPECT_EQ(window->Table()->RecordCount(), 3);
+    TfWindowFrame(window)->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transp_tree.png")));
+    window->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 // F7 on the group of a card opens the groups of assets as a tree look-up; the tree's group
 // chosen from the tree becomes the card's group.
 TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
