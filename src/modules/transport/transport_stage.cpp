@@ -195,6 +195,7 @@ private:
     }
     bool Accepted(int rowNo);
     void UpdateCounters();
+    bool HasSections() const;
 
     const TTransportNames& names_;
     TTransportRun& run_;
@@ -530,6 +531,19 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
     if (run_.StepProgress) run_.StepProgress(0);
 }
 
+bool TStageRun::HasSections() const
+{
+    TQuery q;
+    q.DatabaseName = names_.Sections.Database;
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(names_.Sections.PhysicalName, names_.Sections.EffectiveServerKind(), true) +
+                 QStringLiteral(" WHERE ") +
+                 SqlIdentifier(names_.Sections.FieldNameByAlias(QStringLiteral("ETAP")), names_.Sections.EffectiveServerKind()) +
+                 QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    q.Open();
+    return q.Fields()[0].AsInteger() > 0;
+}
+
 void TStageRun::UpdateCounters()
 {
     TQuery q;
@@ -560,6 +574,8 @@ TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
         ReadStage(names_, code, stage_);
         Line(T(TransportText::StageLine).arg(stage_.Name));
         if (stage_.Code.size() > 8) throw Exception(T(TransportText::LongCode).arg(stage_.Code));
+        // The journal's own numbering and analytics come with its transport.
+        if (stage_.Target == QStringLiteral("G_X")) throw Exception(T(TransportText::JournalLater));
         if (!OpenTarget(deleteOnly)) {
             out_.Kind = TStageOutcome::Failed;
             return out_;
@@ -578,6 +594,7 @@ TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
             return out_;
         }
         LoadMap();
+        if (HasSections()) Line(T(TransportText::SectionsLater));
         OpenSource();
         Copy();
     } catch (const EAbort&) {

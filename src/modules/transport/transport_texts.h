@@ -41,6 +41,8 @@ inline constexpr char16_t NoStage[] = u"Этап транспорта '%1' не 
 inline constexpr char16_t LongCode[] = u"Код этапа '%1' длиннее 8 символов";
 inline constexpr char16_t NoAlias[] = u"Псевдоним базы данных '%1' не настроен";
 inline constexpr char16_t SqlOnFile[] = u"Условия SQL не применяются к файлу-источнику %1";
+inline constexpr char16_t JournalLater[] = u"Транспорт в журнал хозяйственных операций пока недоступен";
+inline constexpr char16_t SectionsLater[] = u"   Товарные разделы этапа пока не транспортируются";
 inline constexpr char16_t NoKeyField[] = u"В источнике нет поля ключа %1";
 inline constexpr char16_t NoRelation[] =
     u"В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным поле связи с товарным разделом";

@@ -229,6 +229,10 @@ TEST_P(TransportStage, ADbfFileAndItsMonthlyNameAreSources)
                                                              QStringLiteral(" не найден")},
         {"00000009", QStringLiteral("NOWHERE"), QStringLiteral("OBOROT"), QStringLiteral("   Ошибка: Псевдоним базы данных 'NOWHERE' не настроен")},
     };
+    // The postings journal as a target waits for the journal's own transport.
+    Stage(QStringLiteral("00000011"), QStringLiteral("FILIAL"), QStringLiteral("G_X"), QStringLiteral("G_X"), {QStringLiteral("NOM=G_X.NOM")});
+    EXPECT_EQ(Run(QStringLiteral("00000011")).Kind, TStageOutcome::Failed);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Транспорт в журнал хозяйственных операций пока недоступен"))) << Protocol();
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.code);
         Stage(QLatin1String(b.code), b.alias, b.source, QStringLiteral("TR_OB"), map);

@@ -17,6 +17,7 @@
 #include "tables/tbl_man.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -317,6 +318,16 @@ void TFStartTransp::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TFStartTransp::closeEvent(QCloseEvent* event)
+{
+    if (running_) {
+        stop_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TFStartTransp::SelectStages()

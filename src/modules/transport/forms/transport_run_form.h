@@ -66,6 +66,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // While stages run the window stays: closing it asks the current stage to stop.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct TItem {
