@@ -18,6 +18,7 @@
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -319,6 +320,7 @@ public:
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
+        InstallTransport();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -3058,7 +3060,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
-        {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
