@@ -349,7 +349,8 @@ TEST_P(DefaultConsistency, TheTranslatorTableShipsItsImportQueryAndButtons)
 
 // The basis look-up queries of the settlements store: each takes the partner, the payment
 // direction and the type as the basis field binds them and gives the columns the look-up and
-// the requisites copy read by position; on the journal's empty table each opens.
+// the requisites copy read by position; on the journal's empty table each opens (an empty
+// table of the journal's fields while the dictionary does not describe it yet).
 TEST_P(DefaultConsistency, TheBasisLookUpQueriesTakeTheirParametersAndGiveTheirColumns)
 {
     const QString file = dir.File(QStringLiteral("QUEROPL.DAT"));
@@ -360,7 +361,17 @@ TEST_P(DefaultConsistency, TheBasisLookUpQueriesTakeTheirParametersAndGiveTheirC
     const QStringList columns{QStringLiteral("TIP"),  QStringLiteral("ID"),      QStringLiteral("NOM"),
                               QStringLiteral("DATA"), QStringLiteral("SUMMA"),   QStringLiteral("SUMV"),
                               QStringLiteral("COD1"), QStringLiteral("CONTROL"), QStringLiteral("KOD")};
-    const bool journal = tables_.count(QStringLiteral("OPLATA")) != 0;
+    // Until the dictionary describes the settlements journal, an empty one of its fields.
+    if (!tables_.count(QStringLiteral("OPLATA"))) {
+        QStringList columns{QStringLiteral("ID INTEGER"),     QStringLiteral("COD1 INTEGER"), QStringLiteral("CONTROL VARCHAR(1)"),
+                            QStringLiteral("N_DOG_M VARCHAR(20)"), QStringLiteral("N_ET INTEGER"), QStringLiteral("TAB_N VARCHAR(10)"),
+                            QStringLiteral("KOD VARCHAR(3)"), QStringLiteral("D_OK DATE")};
+        for (const char* slot : {"D", "F", "OT"})
+            for (const char* column : {"ID_%1 INTEGER", "TIP_%1 INTEGER", "NOM_%1 VARCHAR(20)", "DATA_%1 DATE", "NOMP_%1 INTEGER",
+                                       "SUM_%1 NUMERIC(15,2)", "KURS_%1 NUMERIC(15,4)", "SUM_%1_V NUMERIC(15,2)"})
+                columns << QString::fromLatin1(column).arg(QLatin1String(slot));
+        db->Execute(QStringLiteral("CREATE TABLE OPLATA (") + columns.join(QStringLiteral(", ")) + u')');
+    }
     for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"}) {
         SCOPED_TRACE(name);
         const TQueryInfo* info = store.FindQuery(QLatin1String(name), fqReturnsRows);
@@ -373,11 +384,9 @@ TEST_P(DefaultConsistency, TheBasisLookUpQueriesTakeTheirParametersAndGiveTheirC
         QStringList described;
         for (int f = 0; f < info->Fields.Count(); ++f) described << info->Fields.GetItem(f)->Name.toUpper();
         EXPECT_EQ(described, columns);
-        if (!journal) continue;
         QString error;
         EXPECT_EQ(Columns(info->SQL, *info, error), columns) << error.toStdString();
     }
-    if (!journal) GTEST_SKIP() << "the settlements journal OPLATA is not yet described in the shipped dictionary";
 }
 
 // Every shipped procedure reads without a scanning error, and the queries it runs, the
