@@ -84,6 +84,7 @@ private:
     TTransportMonthAsk previousAsk_;
 };
 
+const QStringList kObDated{QStringLiteral("ID=OBOROT.ID"), QStringLiteral("DATA=OBOROT.DATA"), QStringLiteral("SUMMA=OBOROT.SUMMA")};
 const QStringList kMap{QStringLiteral("ID=OBOROT.ID"), QStringLiteral("NOM=OBOROT.NOM"), QStringLiteral("SUMMA=OBOROT.SUMMA")};
 
 TEST_P(TransportRunWindow, ListsAGroupMarksWhatRanAndRunsTheCheckedStages)
@@ -214,6 +215,44 @@ TEST_P(TransportRunWindow, AddsTheMissingRunMarkToTheTargetAndCopies)
     QStringList lines;
     for (int i = 0; i < w.tlbPropt->count(); ++i) lines << w.tlbPropt->item(i)->text();
     EXPECT_TRUE(lines.contains(QStringLiteral("   Добавлено поле GM_TRAN(C,6)"))) << lines.join(u'\n').toStdString();
+}
+
+// A stage that filters its source by date opens the date range, whose F7 gives the period's
+// bounds; "Удалить результаты транспорта" asks and deletes the stage's rows of the range.
+TEST_P(TransportRunWindow, TheDateRangeAndTheDeletionOfThePreviousResults)
+{
+    ScriptedPrompts prompts;
+    const TFakedPeriod period(0, QStringLiteral("202612"));
+    Source({QStringLiteral("1, 'A', '2026-12-03', 10, 'a'"), QStringLiteral("2, 'B', '2026-12-20', 20, 'b'")});
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_OB"), kObDated, {}, false, {},
+          {}, QStringLiteral("DATA"));
+    db->Execute(QStringLiteral("UPDATE TRANSP SET DATEPRIEM = 'DATA'"));
+    TFStartTransp w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Choose(w, false, QStringLiteral("00000001"));
+    ASSERT_TRUE(w.geBeg->isEnabled());
+    w.geBeg->setFocus();
+    QTest::keyClick(w.geBeg, Qt::Key_F7);
+    EXPECT_EQ(w.geBeg->text(), QStringLiteral("01.12.2026"));
+    w.geEnd->setFocus();
+    QTest::keyClick(w.geEnd, Qt::Key_F7);
+    EXPECT_EQ(w.geEnd->text(), QStringLiteral("31.12.2026"));
+    w.geBeg->setText(QStringLiteral("10.12.2026"));
+    prompts.Answer(mrYes, QStringLiteral("Транспорту подлежат 1 записей")).Answer(mrOk, QStringLiteral("Транспорт завершен: выполнено 1"));
+    QTest::mouseClick(w.gbStartTransp, Qt::LeftButton);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM TR_OB")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE DATE1_TRANSP IS NOT NULL AND DATE2_TRANSP IS NOT NULL")),
+              QStringList{QStringLiteral("1")});
+    // Refused, the question deletes nothing; answered, the range's rows go.
+    prompts.Answer(mrNo, QStringLiteral("Вы хотите удалить результаты предыдущего транспорта?"));
+    QTest::mouseClick(w.gbDelTransp, Qt::LeftButton);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_OB")), QStringList{QStringLiteral("1")});
+    prompts.Answer(mrYes, QStringLiteral("Вы хотите удалить результаты предыдущего транспорта?"))
+        .Answer(mrOk, QStringLiteral("Удаление результатов транспорта завершено"));
+    QTest::mouseClick(w.gbDelTransp, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_OB")), QStringList{QStringLiteral("0")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportRunWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
