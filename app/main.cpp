@@ -29,6 +29,7 @@
 #include "screenforms/forms/dat_files_form.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
+#include "modules/transport/forms/transport_start_up.h"
 #include "platform/ui/application.h"
 
 #include <QDir>
@@ -89,6 +90,7 @@ int main(int argc, char** argv)
     try {
         InstallProgramServices();
         InstallExcelImport();
+        InstallTransport();
     } catch (const std::exception& e) {
         // A damaged built-in table (its file and line named) leaves nothing to start with.
         ShowAppException(e);

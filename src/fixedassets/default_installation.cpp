@@ -591,7 +591,12 @@ TInstallResult BuildDefaultInstallation(const QString& folderName, const QString
         InstallSampleWorkbooks(folder, content);
         KeepStoresToOwner(folder);
         AddAdministrator();
-        if (withSampleData) LoadSampleData(sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir);
+        if (withSampleData) {
+            const QString samples = sampleDir.isEmpty() ? QLatin1String(kSampleDataDir) : sampleDir;
+            LoadSampleData(samples);
+            // The data-transport sample reads its dBase file from the installation folder.
+            CopySampleFiles(samples, folder);
+        }
         // The Word templates of the printed forms, made from their descriptions.
         InstallDefaultWordTemplates(folder, content);
         // The database is as new as this program: neither an older program nor the

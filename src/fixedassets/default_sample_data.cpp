@@ -209,3 +209,15 @@ void LoadSampleData(const QString& dir)
         throw;
     }
 }
+
+void CopySampleFiles(const QString& dir, const QString& folder)
+{
+    const QStringList names = QDir(dir).entryList({QStringLiteral("*.DBF")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString target = QDir(folder).filePath(name);
+        if (QFileInfo::exists(target)) continue;
+        if (!QFile::copy(QDir(dir).filePath(name), target)) Fail(OCText::InstallWriteFailed, {target});
+        // A copy of a resource is read-only; the installation's owner keeps it as his file.
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    }
+}

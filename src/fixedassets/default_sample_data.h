@@ -13,3 +13,8 @@ inline constexpr auto kSampleDataDir = ":/demo";
 // value that does not convert, or a row the database refuses raise EDefaultInstallation with
 // the file, line and field, and no sample row stays.
 void LoadSampleData(const QString& dir);
+
+// Copies the sample files of `dir` that are no tables (the dBase file of the data-transport
+// sample) into the installation folder, leaving a file of that name already there as it is.
+// A file that cannot be copied raises EDefaultInstallation naming it.
+void CopySampleFiles(const QString& dir, const QString& folder);

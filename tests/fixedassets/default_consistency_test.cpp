@@ -396,6 +396,48 @@ TEST_P(DefaultConsistency, TheTranslatorTableShipsItsImportQueryAndButtons)
     }
 }
 
+// The basis look-up queries of the settlements store: each takes the partner, the payment
+// direction and the type as the basis field binds them and gives the columns the look-up and
+// the requisites copy read by position; on the journal's empty table each opens (an empty
+// table of the journal's fields while the dictionary does not describe it yet).
+TEST_P(DefaultConsistency, TheBasisLookUpQueriesTakeTheirParametersAndGiveTheirColumns)
+{
+    const QString file = dir.File(QStringLiteral("QUEROPL.DAT"));
+    Import(file, "QR", ":/default/QUEROPL.TXT");
+    TQueryMan store;
+    store.Path = file;
+    store.Load();
+    const QStringList columns{QStringLiteral("TIP"),  QStringLiteral("ID"),      QStringLiteral("NOM"),
+                              QStringLiteral("DATA"), QStringLiteral("SUMMA"),   QStringLiteral("SUMV"),
+                              QStringLiteral("COD1"), QStringLiteral("CONTROL"), QStringLiteral("KOD")};
+    // Until the dictionary describes the settlements journal, an empty one of its fields.
+    if (!tables_.count(QStringLiteral("OPLATA"))) {
+        QStringList columns{QStringLiteral("ID INTEGER"),     QStringLiteral("COD1 INTEGER"), QStringLiteral("CONTROL VARCHAR(1)"),
+                            QStringLiteral("N_DOG_M VARCHAR(20)"), QStringLiteral("N_ET INTEGER"), QStringLiteral("TAB_N VARCHAR(10)"),
+                            QStringLiteral("KOD VARCHAR(3)"), QStringLiteral("D_OK DATE")};
+        for (const char* slot : {"D", "F", "OT"})
+            for (const char* column : {"ID_%1 INTEGER", "TIP_%1 INTEGER", "NOM_%1 VARCHAR(20)", "DATA_%1 DATE", "NOMP_%1 INTEGER",
+                                       "SUM_%1 NUMERIC(15,2)", "KURS_%1 NUMERIC(15,4)", "SUM_%1_V NUMERIC(15,2)"})
+                columns << QString::fromLatin1(column).arg(QLatin1String(slot));
+        db->Execute(QStringLiteral("CREATE TABLE OPLATA (") + columns.join(QStringLiteral(", ")) + u')');
+    }
+    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"}) {
+        SCOPED_TRACE(name);
+        const TQueryInfo* info = store.FindQuery(QLatin1String(name), fqReturnsRows);
+        ASSERT_NE(info, nullptr);
+        for (const auto& [param, type] : {std::pair{"cd1", qvtInteger}, std::pair{"ctr", qvtString}, std::pair{"tip", qvtInteger}}) {
+            const TQueryParam* p = info->Params.Find(QLatin1String(param));
+            ASSERT_NE(p, nullptr) << param;
+            EXPECT_EQ(p->TypeCode, type) << param;
+        }
+        QStringList described;
+        for (int f = 0; f < info->Fields.Count(); ++f) described << info->Fields.GetItem(f)->Name.toUpper();
+        EXPECT_EQ(described, columns);
+        QString error;
+        EXPECT_EQ(Columns(info->SQL, *info, error), columns) << error.toStdString();
+    }
+}
+
 // Every shipped procedure reads without a scanning error, and the queries it runs, the
 // procedures it calls and the built-ins it names exist.
 TEST_P(DefaultConsistency, EveryProcedureReadsAndNamesWhatExists)

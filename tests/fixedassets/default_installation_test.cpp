@@ -24,6 +24,7 @@
 #include "fixedassets/default_installation_menu.h"
 #include "fixedassets/default_sample_data.h"
 #include "fixedassets/default_word_templates.h"
+#include "refbooks/dbf_reader.h"
 #include "platform/office/docx_document.h"
 #include "fixedassets/oc_tables.h"
 #include "tableforms/tf_info.h"
@@ -2046,5 +2047,129 @@ TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
     ForEachQueryKey(store, [&](const QString& key) { keys << key; });
     store.Close();
     EXPECT_EQ(keys.filter(QStringLiteral("LOCKSLOG_OPER")).size(), 1) << keys.join(u' ').toStdString();
-    EXPECT_EQ(keys.size(), 13);
+    // The basis look-up queries of the settlements come with the lock statements.
+    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"})
+        EXPECT_EQ(keys.filter(QLatin1String(name)).size(), 1) << name;
+    EXPECT_EQ(keys.size(), 19);
+}
+
+// The data-transport sample: one group of three stages with codes of the eight characters of
+// the run mark, each with a main map that names fields of its target, the sample target
+// carrying both run marks, and the dBase file of the file stage beside the installation.
+TEST_F(DefaultInstallation, TheSampleTransportStagesComeWithTheirMapsTargetsAndFile)
+{
+    ScriptedPrompts prompts;
+    BuildDefaultInstallation(dir.Path(), {}, true);
+    Opened opened(dir.Path());
+    TTblInfo stages;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TRANSP"), stages));
+    EXPECT_EQ(stages.FindField(QStringLiteral("ETAP"))->Length, 8);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT s.ETAP, s.SUBCOD, s.ALIASI, s.ISTOCH, s.PRIEM, g.GR_NAME, "
+                            "(SELECT COUNT(*) FROM TRANS_FL f WHERE f.ETAP = s.ETAP AND COALESCE(f.TOVRAZD, 0) = 0) "
+                            "FROM TRANSP s LEFT JOIN TRANSGRP g ON g.COD = s.SUBCOD ORDER BY s.ETAP");
+    q.Open();
+    QStringList seen;
+    for (; !q.Eof(); q.Next()) {
+        const QString code = q.Fields()[0].AsString(), target = q.Fields()[4].AsString();
+        seen << code + u' ' + q.Fields()[2].AsString() + u' ' + q.Fields()[3].AsString() + u' ' + target;
+        EXPECT_EQ(code.size(), 8) << code.toStdString();
+        EXPECT_EQ(q.Fields()[5].AsString(), QStringLiteral("Пример транспорта")) << code.toStdString();
+        EXPECT_GE(q.Fields()[6].AsInteger(), 5) << code.toStdString();
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(target, info)) << target.toStdString();
+        TQuery map;
+        map.DatabaseName = QStringLiteral("TRAMIN");
+        map.SQL << QStringLiteral("SELECT PRIEM FROM TRANS_FL WHERE ETAP = :E");
+        map.ParamByName(QStringLiteral("E")).SetAsString(code);
+        for (map.Open(); !map.Eof(); map.Next())
+            EXPECT_NE(info.FindField(map.Fields()[0].AsString()), nullptr) << code.toStdString() << ' ' << map.Fields()[0].AsString().toStdString();
+    }
+    q.Close();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("00000001 FILIAL OBOROT TR_OB"), QStringLiteral("00000002  OB.DBF TR_OB"),
+                                 QStringLiteral("00000003 FILIAL G_X G_X")}));
+    TTblInfo target;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_OB"), target));
+    for (const auto& [mark, width] : {std::pair{"ETAP", 8}, std::pair{"GM_TRAN", 6}}) {
+        const TTblField* f = target.FindField(QLatin1String(mark));
+        ASSERT_NE(f, nullptr) << mark;
+        EXPECT_EQ(f->Length, width) << mark;
+    }
+    // The second database of the sample is left for the site to name.
+    EXPECT_EQ(RowCount(QStringLiteral("TR_OB")), 0);
+    TDbfReader file(dir.File(QStringLiteral("OB.DBF")), 0);
+    ASSERT_EQ(file.Count(), 4);
+    EXPECT_EQ(file.Text(0, file.Field("NAME")), QStringLiteral("Поступление материалов филиала"));
+    EXPECT_EQ(file.BadBytes(), 0);
+}
+
+// An installation made before the transport tables were shipped gets their descriptions at the
+// next start; the stages it wrote into a table of its own keep their rows.
+TEST_F(DefaultInstallation, AnEarlierInstallationGetsTheTransportDescriptionsAndKeepsItsStages)
+{
+    ScriptedPrompts prompts;
+    TempFolder earlier;
+    QDirIterator it(QStringLiteral(":/default"), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString name = file.mid(QStringLiteral(":/default/").size());
+        QDir().mkpath(QFileInfo(earlier.File(name)).path());
+        ASSERT_TRUE(QFile::copy(file, earlier.File(name))) << name.toStdString();
+        QFile::setPermissions(earlier.File(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    {
+        QFile f(earlier.File(QStringLiteral("TBLMAN.TXT")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        // The stage table without its counters, and no field maps at all.
+        for (const char* field : {"COUNT_TRANSP", "DELETED_TRANSP"}) {
+            const QByteArray from = QByteArray("COLLECT=\"") + field + "\"\r\n";
+            const qsizetype start = text.indexOf(from, text.indexOf("PART=\"TRANSP\"\r\n"));
+            ASSERT_GE(start, 0) << field;
+            text.remove(start, text.indexOf("ENDCOL\r\n", start) + 8 - start);
+        }
+        const qsizetype start = text.indexOf("PART=\"TRANS_FL\"\r\n");
+        ASSERT_GE(start, 0);
+        text.remove(start, text.indexOf("ENDPART\r\nENDPART\r\n", start) + 18 - start);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), earlier.Path()), TInstallResult::Built);
+    {
+        Opened opened(dir.Path());
+        EXPECT_EQ(GetTblMan()->FindItem(QStringLiteral("TRANS_FL")), nullptr);
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME) VALUES ('СВОЙ0001', 0, 'Свой этап')");
+        q.ExecSQL();
+    }
+    EXPECT_EQ(BuildDefaultInstallation(dir.Path()), TInstallResult::Present);
+    Opened opened(dir.Path());
+    TTblInfo stages;
+    GetTblMan()->ReadTblInfo(QStringLiteral("TRANSP"), stages);
+    EXPECT_NE(stages.FindField(QStringLiteral("COUNT_TRANSP")), nullptr);
+    EXPECT_NE(GetTblMan()->FindItem(QStringLiteral("TRANS_FL")), nullptr);
+    FakeTblServices versions;
+    versions.version1 = versions.version2 = 10 * 256 + 85;
+    SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+    const TStruErrDialog previous = SetTblStruErrDialog([](const TStruErrView&) { return true; });
+    prompts.Answer(mrYes, QStringLiteral("TRANS_FL"));
+    for (const char* alias : {"TRANSP", "TRANS_FL"}) {
+        TXTable t;
+        t.SetTblAlias(QLatin1String(alias));
+        ASSERT_NO_THROW(t.Open()) << alias;
+        t.Close();
+    }
+    SetTblStruErrDialog(previous);
+    SetCurrentUserKindProvider(nullptr);
+    TQuery q;
+    q.DatabaseName = QStringLiteral("TRAMIN");
+    q.SQL << QStringLiteral("SELECT NAME, COUNT_TRANSP FROM TRANSP WHERE ETAP = 'СВОЙ0001'");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.Fields()[0].AsString(), QStringLiteral("Свой этап"));
+    EXPECT_TRUE(q.Fields()[1].IsNull());
+    q.Close();
 }

@@ -96,6 +96,8 @@
 #include "queries/query_runners.h"
 #include "refbooks/dbf_reader.h"
 #include "refbooks/forms/kladr_import_form.h"
+#include "refbooks/dbf_reader.h"
+#include "modules/transport/forms/transport_run_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
@@ -6289,6 +6291,86 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
     EXPECT_TRUE(sample.GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, workbook));
     EXPECT_TRUE(QFile::exists(QDir::current().filePath(workbook))) << workbook.toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("0"));
+}
+
+// The administrator brings the branch's turnovers in from the sample's dBase file with
+// "Транспорт данных": the stage chosen in the look-up, run twice for the month, leaves one
+// copy of the file's rows that its formula filter takes, each with the stage and the month.
+MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
+{
+    // What the file holds, read as dBase without the program's transport.
+    TDbfReader file(QDir::current().filePath(QStringLiteral("OB.DBF")), 0);
+    QStringList expected;
+    for (int r = 0; r < file.Count(); ++r)
+        if (file.Text(r, file.Field("SUMMA")).toDouble() > 0)
+            expected << file.Text(r, file.Field("ID")) + u' ' + file.Text(r, file.Field("NOM")) + u' ' +
+                            QString::number(file.Text(r, file.Field("SUMMA")).toDouble(), 'f', 2);
+    ASSERT_GE(expected.size(), 2);
+    ASSERT_LT(expected.size(), file.Count());
+    // The transport month: today's when today lies in the accounting period, else its first.
+    const QDate first = ToQDate(BuhPeriodBegDate().DateTime()), last = ToQDate(BuhPeriodEndDate().DateTime());
+    const QDate today = QDate::currentDate();
+    const QString month = (today >= first && today <= last ? today : first).toString(QStringLiteral("yyyyMM"));
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(window->windowTitle(), S("Транспорт данных"));
+
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      EXPECT_EQ(found.front()->parent()->text(0), S("Пример транспорта"));
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      s.Picture(QStringLiteral("transport_stage_lookup"), w);
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(window->rclbEtaps->count(), 1);
+    EXPECT_EQ(window->rclbEtaps->item(0)->text(), S("Обороты из файла DBF"));
+    EXPECT_EQ(window->rclbEtaps->item(0)->checkState(), Qt::Checked);
+
+    const auto rows = [] {
+        return RowsText(QStringLiteral("SELECT ID, NOM, SUMMA FROM TR_OB WHERE ETAP = '00000002' ORDER BY ID"));
+    };
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const size_t before = s.prompts.shown().size();
+        s.prompts.Answer(mrYes, S("Транспорту подлежат %1 записей\nПроизвести транспорт?").arg(file.Count()))
+            .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+        QTest::mouseClick(window->gbStartTransp, Qt::LeftButton);
+        const QString told = TextsSince(s.prompts, before);
+        EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+        QStringList copied;
+        for (const QString& row : rows()) {
+            QStringList parts = row.split(u'|');
+            if (parts.size() == 3) parts[2] = QString::number(parts[2].toDouble(), 'f', 2);
+            copied << parts.join(u' ');
+        }
+        EXPECT_EQ(copied, expected);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TR_OB WHERE ETAP = '00000002' AND GM_TRAN = '%1'").arg(month)),
+                  QString::number(expected.size()));
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT_TRANSP FROM TRANSP WHERE ETAP = '00000002'")), QString::number(expected.size()));
+        QStringList protocol;
+        for (int i = 0; i < window->tlbPropt->count(); ++i) protocol << window->tlbPropt->item(i)->text();
+        EXPECT_EQ(protocol.contains(PluralFormText(S("   Удалена @ запись предыдущего транспорта;   Удалены @ записи предыдущего транспорта;"
+                                                     "   Удалены @ записей предыдущего транспорта"),
+                                                   int(expected.size()))),
+                  pass == 2)
+            << protocol.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT DELETED_TRANSP FROM TRANSP WHERE ETAP = '00000002'")), QString::number(expected.size()));
+    s.Picture(QStringLiteral("transport_protocol"), window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the

@@ -18,6 +18,7 @@
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
 #include "fixedassets/movements/move_save.h"
@@ -323,6 +324,7 @@ public:
         ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
         InstallProgramServices();
         InstallExcelImport();
+        InstallTransport();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -2520,6 +2522,35 @@ TEST_F(DefaultInstallation, TheGroupsOfAssetsOpenAsATreeThatKeepsItsNodeAndWidth
     EXPECT_TRUE(prompts.Texts().size() == 1) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// The stages of data transport open beside the tree of their groups, a separate table: the
+// sample group holds the three sample stages.
+TEST_F(DefaultInstallation, TheTransportStagesOpenBesideTheTreeOfTheirGroups)
+{
+    LogOn();
+    form->show();
+    TTableFormRequest request;
+    request.TfAlias = QStringLiteral("TRANSP");
+    request.RightsApplied = true;
+    ASSERT_TRUE(OpenTableForm(request));
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("TRANSP"));
+    auto* window = item ? dynamic_cast<TTfTreeForm*>(item->Window) : nullptr;
+    ASSERT_NE(window, nullptr);
+    QApplication::processEvents();
+    TDBTreeView& tree = window->Tree();
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->text(0), "Все группы");
+    EXPECT_EQ(tree.topLevelItem(1)->text(0), "Группы этапов");
+    QTreeWidgetItem* sample = tree.FindNode(QStringLiteral("1"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(sample->text(0), "Пример транспорта");
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(sample).center());
+    QApplication::processEvents();
+    EXPECT_EQ(window->Table()->RecordCount(), 3);
+    TfWindowFrame(window)->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transp_tree.png")));
+    window->Close();
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
 // F7 on the group of a card opens the groups of assets as a tree look-up; the tree's group
 // chosen from the tree becomes the card's group.
 TEST_F(DefaultInstallation, F7OnTheGroupOfACardChoosesItFromTheTreeOfGroups)
@@ -3035,7 +3066,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         // Each entry's text, and the later work that brings its command.
         {QStringLiteral("выбор схемы импорта"), "the scheme tree of the import from Excel"},
         {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
-        {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;

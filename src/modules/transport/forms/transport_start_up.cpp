@@ -1,0 +1,12 @@
+#include "modules/transport/forms/transport_start_up.h"
+
+#include "fixedassets/oc_dispatch.h"
+#include "modules/transport/forms/transport_run_form.h"
+
+void InstallTransport()
+{
+    SetOCTarget(TOCTarget::DataTransport, [](const TOCTargetArgs&) {
+        ShowTransportRun();
+        return true;
+    });
+}

@@ -1,0 +1,692 @@
+#include "modules/transport/transport_stage.h"
+
+#include "common/date_text.h"
+#include "common/message_boxes.h"
+#include "common/month_texts.h"
+#include "common/mvalue.h"
+#include "formula/evaluate.h"
+#include "modules/transport/transport_texts.h"
+#include "platform/base/exception.h"
+#include "platform/base/prompts.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/memory_data_set.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
+#include "refbooks/dbf_reader.h"
+#include "tables/ev_ids_db.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_man.h"
+#include "tables/xtransaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+bool Blank(const QString& s) { return s.trimmed().isEmpty(); }
+
+QString Month(const QDate& d) { return d.toString(QStringLiteral("yyyyMM")); }
+
+QString DateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+// One row of TRANSP as the run reads it.
+struct TStageRow {
+    QString Code, Name, SourceAlias, Source, Target, FilterSql, FilterFml, DateSql, DateFml, DupField, DateField,
+        AutoIncField;
+    bool SkipDuplicates = false;
+};
+
+void ReadStage(const TTransportNames& names, const QString& code, TStageRow& row)
+{
+    TQuery q;
+    q.DatabaseName = names.Stages.Database;
+    q.SQL << QStringLiteral("SELECT * FROM ") + SqlIdentifier(names.Stages.PhysicalName, names.Stages.EffectiveServerKind(), true) +
+                 QStringLiteral(" WHERE ") + names.Stage("ETAP") + QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(code);
+    q.Open();
+    if (q.Eof()) throw Exception(T(TransportText::NoStage).arg(code));
+    const auto text = [&](const char* alias) {
+        TField* f = q.FindField(names.Stages.FieldNameByAlias(QLatin1String(alias)));
+        return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+    };
+    row.Code = text("ETAP");
+    row.Name = text("NAME");
+    row.SourceAlias = text("ALIASI");
+    row.Source = text("ISTOCH");
+    row.Target = text("PRIEM");
+    row.FilterSql = text("FILTR_SQL");
+    row.FilterFml = text("FILTR_JPFT");
+    row.DateSql = text("FDATEI_SQL");
+    row.DateFml = text("FDATEI_JPFT");
+    row.DupField = row.Target == QStringLiteral("G_X") ? QStringLiteral("NOM") : text("DUPPRIEM");
+    row.DateField = text("DATEPRIEM");
+    row.AutoIncField = text("AUTOINCOSN");
+    row.SkipDuplicates = text("NOTRANSPDUP").toInt() != 0;
+}
+
+// A dBase file as rows in memory: texts decoded by the file's code-page mark, numbers,
+// dates and logical values typed, empty values NULL.
+std::unique_ptr<TMemoryDataSet> ReadDbfSource(const QString& path)
+{
+    TDbfReader file(path, 0);
+    auto rows = std::make_unique<TMemoryDataSet>();
+    std::vector<TDbfReader::TFieldInfo> fields;
+    for (int i = 0; i < file.FieldCount(); ++i) {
+        const TDbfReader::TFieldInfo f = file.FieldInfo(i);
+        fields.push_back(f);
+        switch (f.Type) {
+        case 'N':
+        case 'F': rows->FieldDefs().Add(f.Name, f.Decimals == 0 && f.Width < 10 ? ftInteger : ftFloat); break;
+        case 'D': rows->FieldDefs().Add(f.Name, ftDate); break;
+        case 'L': rows->FieldDefs().Add(f.Name, ftBoolean); break;
+        default: rows->FieldDefs().Add(f.Name, ftString, f.Width); break;
+        }
+    }
+    std::vector<std::vector<QVariant>> data;
+    for (int r = 0; r < file.Count(); ++r) {
+        if (file.Deleted(r)) continue;
+        std::vector<QVariant> row;
+        for (int i = 0; i < int(fields.size()); ++i) {
+            const QString text = file.Text(r, i);
+            if (text.isEmpty()) {
+                row.emplace_back();
+                continue;
+            }
+            switch (fields[size_t(i)].Type) {
+            case 'N':
+            case 'F':
+                if (fields[size_t(i)].Decimals == 0 && fields[size_t(i)].Width < 10) row.emplace_back(text.toInt());
+                else row.emplace_back(text.toDouble());
+                break;
+            case 'D': row.emplace_back(QDate::fromString(text, QStringLiteral("yyyyMMdd"))); break;
+            case 'L': row.emplace_back(QStringLiteral("TtYy").contains(text.at(0))); break;
+            default: row.emplace_back(text); break;
+            }
+        }
+        data.push_back(std::move(row));
+    }
+    rows->SetRows(std::move(data));
+    rows->Open();
+    return rows;
+}
+
+// One pair of the field map: the target field and the formula that computes it.
+struct TPair {
+    const TTblField* Target = nullptr;
+    QString Expression;
+    std::unique_ptr<TEvaluate> Eval;
+};
+
+std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& sourceNames)
+{
+    auto ev = std::make_unique<TEvaluate>();
+    ev->SetUseTabTran(true);
+    ev->Flags |= TEvaluate::efKeepPol;
+    auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
+    ev->AddIds(ids, true, true);
+    for (const QString& name : sourceNames) ids->AddDataSet(&source, TEvSId(name));
+    return ev;
+}
+
+// The value bound to the target field: texts, numbers by the field's subtype, dates; an
+// empty value is NULL.
+void BindValue(TParam& p, const TTblField& field, const TMValue& value)
+{
+    if (value.IsNullOrEmpty()) {
+        p.Clear();
+        return;
+    }
+    switch (field.Kind) {
+    case TblKind::Character: p.SetAsString(value.AsString()); break;
+    case TblKind::Date: {
+        const TMDate d(value);
+        if (d.IsNull()) p.Clear();
+        else p.SetAsDate(d.DateTime());
+        break;
+    }
+    case TblKind::Logical: p.SetAsInteger(value.AsBool() ? 1 : 0); break;
+    default:
+        if (field.Decimals == 0 && (field.SubType == TblSubtype::LongInt || field.SubType == TblSubtype::ShortInt ||
+                                    field.SubType == TblSubtype::Word || field.SubType == TblSubtype::Byte))
+            p.SetAsInteger(int(std::llround(value.AsDouble())));
+        else
+            p.SetAsFloat(value.AsDouble());
+        break;
+    }
+}
+
+bool IsAutoInc(const TTblField& f) { return f.SubType == TblSubtype::AutoInc || f.SubType == TblSubtype::AutoIncId; }
+
+class TStageRun {
+public:
+    TStageRun(const TTransportNames& names, TTransportRun& run) : names_(names), run_(run) {}
+
+    TStageOutcome Run(const QString& code, bool deleteOnly);
+
+private:
+    void Line(const QString& text) const
+    {
+        if (run_.Protocol) run_.Protocol(text);
+    }
+    QString Target(const QString& field) const
+    {
+        return SqlIdentifier(target_.FieldNameByAlias(field), target_.EffectiveServerKind());
+    }
+    QString TargetTable() const { return SqlIdentifier(target_.PhysicalName, target_.EffectiveServerKind(), true); }
+    bool OpenTarget(bool deleteOnly);
+    void OpenSource();
+    void LoadMap();
+    int DeletePrevious();
+    void Copy();
+    void CopyRows(TXTransaction& unit, int count);
+    void RowError(const QString& message)
+    {
+        ++out_.Errors;
+        Line(T(TransportText::Error) + message);
+    }
+    bool Accepted(int rowNo);
+    void UpdateCounters();
+    bool HasSections() const;
+
+    const TTransportNames& names_;
+    TTransportRun& run_;
+    TStageRow stage_;
+    TTblInfo target_;
+    QStringList sourceNames_;  // the names the formulas know the source by
+    std::unique_ptr<TQuery> query_;
+    std::unique_ptr<TMemoryDataSet> file_;
+    TDataSet* source_ = nullptr;
+    std::vector<TPair> pairs_;
+    int keyPair_ = -1;
+    QString keyField_;
+    QString filterText_;
+    std::unique_ptr<TEvaluate> filter_;
+    TStageOutcome out_;
+};
+
+bool TStageRun::OpenTarget(bool deleteOnly)
+{
+    if (!GetTblMan()->GetTblInfo(stage_.Target, target_))
+        throw Exception(T(TransportText::NoDescription).arg(stage_.Target));
+    QStringList missing = MissingRunMarks(target_);
+    if (missing.isEmpty()) return true;
+    if (!deleteOnly && run_.AddMarks && run_.AddMarks(stage_.Target, missing)) {
+        if (!GetTblMan()->GetTblInfo(stage_.Target, target_) || !MissingRunMarks(target_).isEmpty()) {
+            Line(T(TransportText::MarksNotAdded));
+        } else {
+            for (const QString& m : missing) Line(T(TransportText::MarkAdded).arg(m));
+            return true;
+        }
+    } else {
+        for (const QString& m : missing) Line(T(TransportText::NoMark).arg(stage_.Target, m));
+    }
+    Line(T(deleteOnly ? TransportText::ZeroDeleted : TransportText::ZeroCopied));
+    Line(ProtocolRule());
+    return false;
+}
+
+void TStageRun::OpenSource()
+{
+    QString source = stage_.Source;
+    if (Blank(stage_.SourceAlias)) {
+        // A file: a monthly file names its month by its last three letters.
+        // A monthly file is known to the formulas by its month's name and by its name
+        // without the month, which stays the same from month to month.
+        if (IsMonthlySource({}, source, false)) {
+            sourceNames_ << ReplaceMonthCode(QFileInfo(source).completeBaseName(), QString()).toUpper();
+            source = ReplaceMonthCode(source, run_.MonthCode);
+        }
+        // The file's conditions would need an SQL engine over the file.
+        if (!Blank(stage_.FilterSql) || !Blank(stage_.DateSql)) throw Exception(T(TransportText::SqlOnFile).arg(source));
+        QString path = source;
+        if (QFileInfo(path).isRelative()) path = QDir(Session().InstallationDir()).filePath(path);
+        file_ = ReadDbfSource(path);
+        source_ = file_.get();
+        sourceNames_.prepend(QFileInfo(source).completeBaseName().toUpper());
+        return;
+    }
+    if (!Session().IsAlias(stage_.SourceAlias) && !Session().FindDatabase(stage_.SourceAlias))
+        throw Exception(T(TransportText::NoAlias).arg(stage_.SourceAlias));
+    sourceNames_ = QStringList{source};
+    query_ = std::make_unique<TQuery>();
+    query_->DatabaseName = stage_.SourceAlias;
+    // The source, its conditions and its date expression are fragments of the stage's settings,
+    // which only an administrator edits; the dates are bound.
+    QStringList where;
+    const bool dates = !Blank(stage_.DateSql) && (run_.Beg.isValid() || run_.End.isValid());
+    if (dates) {
+        QStringList range;
+        if (run_.Beg.isValid()) range << stage_.DateSql + QStringLiteral(">=:TRANSP_BEG");
+        if (run_.End.isValid()) range << stage_.DateSql + QStringLiteral("<=:TRANSP_END");
+        where << u'(' + range.join(QStringLiteral(" AND ")) + u')';
+    }
+    if (!Blank(stage_.FilterSql)) where << u'(' + stage_.FilterSql + u')';
+    QString sql = QStringLiteral("Select * From ") + source;
+    if (!where.isEmpty()) sql += QStringLiteral(" Where ") + where.join(QStringLiteral(" AND "));
+    if (!keyField_.isEmpty()) {
+        CheckSqlIdentifier(keyField_);
+        sql += QStringLiteral(" Order By ") + keyField_;
+    }
+    query_->SQL << sql;
+    if (dates && run_.Beg.isValid()) query_->ParamByName(QStringLiteral("TRANSP_BEG")).SetAsDate(run_.Beg);
+    if (dates && run_.End.isValid()) query_->ParamByName(QStringLiteral("TRANSP_END")).SetAsDate(run_.End);
+    query_->Open();
+    source_ = query_.get();
+}
+
+void TStageRun::LoadMap()
+{
+    pairs_.clear();
+    keyPair_ = -1;
+    keyField_.clear();
+    TQuery q;
+    q.DatabaseName = names_.Fields.Database;
+    q.SQL << QStringLiteral("SELECT ") + names_.Field("PRIEM") + u',' + names_.Field("ISTOCH_EXP") + QStringLiteral(" FROM ") +
+                 SqlIdentifier(names_.Fields.PhysicalName, names_.Fields.EffectiveServerKind(), true) + QStringLiteral(" WHERE ") +
+                 names_.Field("ETAP") + QStringLiteral(" = :etap AND (") + names_.Field("TOVRAZD") + QStringLiteral(" = 0 OR ") +
+                 names_.Field("TOVRAZD") + QStringLiteral(" IS NULL)");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const QString field = q.Fields()[0].AsString().trimmed();
+        const QString expression = q.Fields()[1].IsNull() ? QString() : q.Fields()[1].AsString();
+        const TTblField* f = target_.FindField(field);
+        if (!f) {
+            Line(T(TransportText::NoTargetField) + field);
+            continue;
+        }
+        if (f->ColumnKind != 0 || IsAutoInc(*f) || f->Alias == stage_.AutoIncField || Blank(expression)) continue;
+        // The run marks are the run's own.
+        if (f->Alias == QStringLiteral("ETAP") || f->Alias == QStringLiteral("GM_TRAN")) continue;
+        TPair pair;
+        pair.Target = f;
+        pair.Expression = expression;
+        if (!stage_.DupField.isEmpty() && f->Alias == stage_.DupField) {
+            keyPair_ = int(pairs_.size());
+            keyField_ = expression.mid(expression.indexOf(u'.') + 1).trimmed();
+        }
+        pairs_.push_back(std::move(pair));
+    }
+}
+
+int TStageRun::DeletePrevious()
+{
+    Line(T(TransportText::Deleting));
+    TQuery q;
+    q.DatabaseName = target_.Database;
+    QString cond;
+    const bool byDates = !Blank(stage_.DateField) && (run_.Beg.isValid() || run_.End.isValid());
+    if (byDates) {
+        const QString field = target_.FindField(stage_.DateField) ? Target(stage_.DateField) : stage_.DateField;
+        CheckSqlIdentifier(field.startsWith(u'"') ? stage_.DateField : field);
+        QStringList parts;
+        if (run_.Beg.isValid()) parts << field + QStringLiteral(" >= :dbeg");
+        if (run_.End.isValid()) parts << field + QStringLiteral(" <= :dend");
+        cond = parts.join(QStringLiteral(" AND "));
+    } else {
+        cond = Target(QStringLiteral("GM_TRAN")) + QStringLiteral(" >= :gfrom AND ") + Target(QStringLiteral("GM_TRAN")) +
+               QStringLiteral(" <= :gto");
+    }
+    q.SQL << QStringLiteral("DELETE FROM ") + TargetTable() + QStringLiteral(" WHERE ") + cond + QStringLiteral(" AND ") +
+                 Target(QStringLiteral("ETAP")) + QStringLiteral(" = :etap");
+    if (byDates) {
+        if (run_.Beg.isValid()) q.ParamByName(QStringLiteral("dbeg")).SetAsDate(run_.Beg);
+        if (run_.End.isValid()) q.ParamByName(QStringLiteral("dend")).SetAsDate(run_.End);
+    } else {
+        QString from = Month(run_.PeriodBeg), to = Month(run_.PeriodEnd);
+        if (!Blank(run_.MonthCode)) {
+            from = from.left(4) + run_.MonthCode.right(2);
+            to = from;
+        }
+        q.ParamByName(QStringLiteral("gfrom")).SetAsString(from);
+        q.ParamByName(QStringLiteral("gto")).SetAsString(to);
+    }
+    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    q.ExecSQL();
+    const int n = q.RowsAffected();
+    if (n >= 0) {
+        out_.Deleted = n;
+        Line(QStringLiteral("   ") + PluralFormText(T(TransportText::DeletedForms), n) + u' ' + QString::number(n) +
+             PluralFormText(T(TransportText::RecordForms), n) + T(TransportText::DeletedTail));
+    }
+    return n;
+}
+
+bool TStageRun::Accepted(int rowNo)
+{
+    if (!filter_) return true;
+    try {
+        filter_->CalcText(filterText_);
+    } catch (const Exception& e) {
+        ++out_.Errors;
+        Line(T(TransportText::FilterError).arg(rowNo).arg(e.Message()));
+        return false;
+    }
+    if (filter_->Result.Type != evtLogical) {
+        ++out_.Errors;
+        Line(T(TransportText::FilterNotLogical).arg(rowNo));
+        return false;
+    }
+    return filter_->Result.AsBool();
+}
+
+void TStageRun::Copy()
+{
+    // The formula filter: the date range over the stage's date formula, then its own filter.
+    filterText_.clear();
+    if (!Blank(stage_.DateFml)) {
+        if (run_.Beg.isValid()) filterText_ = stage_.DateFml + QStringLiteral(">=[") + DateText(run_.Beg) + u']';
+        if (run_.End.isValid())
+            filterText_ += (filterText_.isEmpty() ? QString() : QStringLiteral(" & ")) + stage_.DateFml + QStringLiteral("<=[") +
+                           DateText(run_.End) + u']';
+    }
+    if (!Blank(stage_.FilterFml)) filterText_ += (filterText_.isEmpty() ? QString() : QStringLiteral(" & ")) + stage_.FilterFml;
+    if (!filterText_.isEmpty()) filter_ = MakeEvaluator(*source_, sourceNames_);
+    for (TPair& p : pairs_) p.Eval = MakeEvaluator(*source_, sourceNames_);
+
+    Line(T(TransportText::Counting));
+    const int count = source_->RecordCount();
+    if (run_.StartProgress) run_.StartProgress(count);
+    Line(T(TransportText::ToCopy).arg(count));
+    if (run_.AskBeforeCopy &&
+        ShowMsgBox(T(TransportText::AskCopy).arg(count), T(TransportText::QuestionCaption), QStringLiteral("YN")) != mrYes)
+        throw EAbort();
+
+    TXTransaction unit(target_.Database);
+    unit.Start();
+    try {
+        CopyRows(unit, count);
+    } catch (...) {
+        // Nothing of a stage that did not end stays: the deletion of the earlier run neither.
+        if (unit.IsStarted()) unit.Rollback();
+        throw;
+    }
+}
+
+void TStageRun::CopyRows(TXTransaction& unit, int count)
+{
+    if (pairs_.empty()) {
+        Line(T(TransportText::NoFields));
+    } else {
+        DeletePrevious();
+        Line(T(TransportText::Copying).arg(count));
+        out_.Errors = 0;
+        TField* key = nullptr;
+        const TTblField* dup = stage_.DupField.isEmpty() ? nullptr : target_.FindField(stage_.DupField);
+        if (dup && !keyField_.isEmpty()) {
+            key = source_->FindField(keyField_);
+            if (!key) throw Exception(T(TransportText::NoKeyField).arg(keyField_));
+        }
+        const bool numericKey = dup && dup->Kind == TblKind::Number;
+        TQuery exists, largest;
+        if (key) {
+            exists.DatabaseName = largest.DatabaseName = target_.Database;
+            exists.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + TargetTable() + QStringLiteral(" WHERE ") +
+                              Target(dup->Alias) + QStringLiteral(" = :dupist");
+            largest.SQL << QStringLiteral("SELECT MAX(") + Target(dup->Alias) + QStringLiteral(") FROM ") + TargetTable();
+        }
+        QStringList names{Target(QStringLiteral("ETAP")), Target(QStringLiteral("GM_TRAN"))}, places{QStringLiteral(":P0"), QStringLiteral(":P1")};
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            names << Target(pairs_[i].Target->Alias);
+            places << QStringLiteral(":P%1").arg(i + 2);
+        }
+        TQuery insert;
+        insert.DatabaseName = target_.Database;
+        insert.SQL << QStringLiteral("INSERT INTO ") + TargetTable() + u'(' + names.join(u',') + QStringLiteral(") VALUES (") +
+                          places.join(u',') + u')';
+        std::optional<qint64> lastKey;
+        qint64 newKey = 0;
+        int rowNo = 0;
+        for (source_->First(); !source_->Eof(); source_->Next()) {
+            ++rowNo;
+            if (run_.Stopped && run_.Stopped()) throw EAbort();
+            if (!Accepted(rowNo)) {
+                if (out_.Errors >= 10) break;
+                continue;
+            }
+            bool skip = false;
+            if (key) {
+                const qint64 keyValue = !numericKey || key->IsNull() ? 0 : qint64(std::llround(key->AsFloat()));
+                if (numericKey && lastKey && keyValue == *lastKey) {
+                    // Rows of one source key keep the key given to the first of them.
+                } else {
+                    TParam& p = exists.ParamByName(QStringLiteral("dupist"));
+                    if (numericKey) p.SetAsFloat(double(keyValue));
+                    else p.SetAsString(dup->Length > 0 ? key->AsString().trimmed().left(dup->Length) : key->AsString().trimmed());
+                    exists.Open();
+                    const bool found = exists.Fields()[0].AsInteger() > 0;
+                    exists.Close();
+                    if (found && (stage_.SkipDuplicates || !numericKey)) {
+                        skip = true;
+                        if (!stage_.SkipDuplicates) Line(T(TransportText::StringKeyTwice).arg(rowNo).arg(key->AsString().trimmed()));
+                    } else if (numericKey) {
+                        if (found) {
+                            largest.Open();
+                            newKey = largest.Fields()[0].IsNull() ? 1 : qint64(std::llround(largest.Fields()[0].AsFloat())) + 1;
+                            largest.Close();
+                            lastKey = keyValue;
+                        } else {
+                            newKey = keyValue;
+                            lastKey.reset();
+                        }
+                    }
+                }
+            }
+            if (skip) {
+                ++out_.Skipped;
+            } else {
+                insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
+                insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
+                for (size_t i = 0; i < pairs_.size(); ++i) {
+                    TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+                    p.Clear();
+                    if (int(i) == keyPair_ && numericKey && key) {
+                        if (pairs_[i].Target->Decimals == 0) p.SetAsInteger(int(newKey));
+                        else p.SetAsFloat(double(newKey));
+                        continue;
+                    }
+                    try {
+                        pairs_[i].Eval->CalcText(pairs_[i].Expression);
+                        BindValue(p, *pairs_[i].Target, pairs_[i].Eval->Result.Value());
+                    } catch (const Exception& e) {
+                        RowError(e.Message());
+                    }
+                }
+                try {
+                    insert.ExecSQL();
+                    ++out_.Copied;
+                } catch (const Exception& e) {
+                    RowError(e.Message());
+                }
+            }
+            if (out_.Errors >= 10) break;
+            if (run_.StepProgress) run_.StepProgress(out_.Copied + out_.Skipped);
+        }
+        if (out_.Errors >= 10) {
+            Line(T(TransportText::TooManyErrors));
+            Line(ProtocolRule());
+            out_.Kind = TStageOutcome::Failed;
+            out_.Copied = 0;
+            unit.Rollback();
+            return;
+        }
+    }
+    Line(CopiedSummary(out_.Copied, out_.Skipped));
+    Line(ProtocolRule());
+    if (names_.Stages.Database.compare(target_.Database, Qt::CaseInsensitive) == 0) {
+        UpdateCounters();
+        unit.Commit();
+    } else {
+        unit.Commit();
+        UpdateCounters();
+    }
+    if (run_.StepProgress) run_.StepProgress(0);
+}
+
+bool TStageRun::HasSections() const
+{
+    TQuery q;
+    q.DatabaseName = names_.Sections.Database;
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(names_.Sections.PhysicalName, names_.Sections.EffectiveServerKind(), true) +
+                 QStringLiteral(" WHERE ") +
+                 SqlIdentifier(names_.Sections.FieldNameByAlias(QStringLiteral("ETAP")), names_.Sections.EffectiveServerKind()) +
+                 QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    q.Open();
+    return q.Fields()[0].AsInteger() > 0;
+}
+
+void TStageRun::UpdateCounters()
+{
+    TQuery q;
+    q.DatabaseName = names_.Stages.Database;
+    q.SQL << QStringLiteral("UPDATE ") + SqlIdentifier(names_.Stages.PhysicalName, names_.Stages.EffectiveServerKind(), true) +
+                 QStringLiteral(" SET ") + names_.Stage("MTRAN") + QStringLiteral(" = :curper, ") + names_.Stage("DATE_TRAN") +
+                 QStringLiteral(" = :curdate, ") + names_.Stage("COUNT_TRANSP") + QStringLiteral(" = :count_transp, ") +
+                 names_.Stage("DELETED_TRANSP") + QStringLiteral(" = :deleted_transp, ") + names_.Stage("DATE1_TRANSP") +
+                 QStringLiteral(" = :d1, ") + names_.Stage("DATE2_TRANSP") + QStringLiteral(" = :d2 WHERE ") + names_.Stage("ETAP") +
+                 QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("curper")).SetAsString(run_.CurPer);
+    q.ParamByName(QStringLiteral("curdate")).SetAsDate(run_.Today);
+    q.ParamByName(QStringLiteral("count_transp")).SetAsInteger(out_.Copied);
+    q.ParamByName(QStringLiteral("deleted_transp")).SetAsInteger(out_.Deleted);
+    TParam& d1 = q.ParamByName(QStringLiteral("d1"));
+    TParam& d2 = q.ParamByName(QStringLiteral("d2"));
+    if (run_.Beg.isValid()) d1.SetAsDate(run_.Beg);
+    else d1.Clear();
+    if (run_.End.isValid()) d2.SetAsDate(run_.End);
+    else d2.Clear();
+    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    q.ExecSQL();
+}
+
+TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
+{
+    try {
+        ReadStage(names_, code, stage_);
+        Line(T(TransportText::StageLine).arg(stage_.Name));
+        if (stage_.Code.size() > 8) throw Exception(T(TransportText::LongCode).arg(stage_.Code));
+        // The journal's own numbering and analytics come with its transport.
+        if (stage_.Target == QStringLiteral("G_X")) throw Exception(T(TransportText::JournalLater));
+        if (!OpenTarget(deleteOnly)) {
+            out_.Kind = TStageOutcome::Failed;
+            return out_;
+        }
+        if (deleteOnly) {
+            TXTransaction unit(target_.Database);
+            unit.Start();
+            try {
+                DeletePrevious();
+                unit.Commit();
+            } catch (...) {
+                if (unit.IsStarted()) unit.Rollback();
+                throw;
+            }
+            Line(ProtocolRule());
+            return out_;
+        }
+        LoadMap();
+        if (HasSections()) Line(T(TransportText::SectionsLater));
+        OpenSource();
+        Copy();
+    } catch (const EAbort&) {
+        out_.Kind = TStageOutcome::Aborted;
+        out_.Copied = 0;
+        Line(T(TransportText::Aborted));
+        Line(ProtocolRule());
+    } catch (const std::exception& e) {
+        out_.Kind = TStageOutcome::Failed;
+        out_.Copied = 0;
+        Line(T(TransportText::Error) + QString::fromUtf8(e.what()));
+        Line(ProtocolRule());
+    }
+    if (run_.StepProgress) run_.StepProgress(0);
+    return out_;
+}
+
+}  // namespace
+
+void TTransportNames::Load(TTransportNames& names)
+{
+    for (const auto& [alias, info] : {std::pair{"TRANSP", &names.Stages}, std::pair{"TRANS_FL", &names.Fields},
+                                      std::pair{"TRANSTOV", &names.Sections}})
+        if (!GetTblMan()->GetTblInfo(QLatin1String(alias), *info))
+            throw Exception(T(TransportText::NoDescription).arg(QLatin1String(alias)));
+}
+
+QString TTransportNames::Stage(const char* alias) const
+{
+    return SqlIdentifier(Stages.FieldNameByAlias(QLatin1String(alias)), Stages.EffectiveServerKind());
+}
+
+QString TTransportNames::Field(const char* alias) const
+{
+    return SqlIdentifier(Fields.FieldNameByAlias(QLatin1String(alias)), Fields.EffectiveServerKind());
+}
+
+TStageOutcome RunTransportStage(const TTransportNames& names, const QString& code, TTransportRun& run, bool deleteOnly)
+{
+    TStageRun stage(names, run);
+    return stage.Run(code, deleteOnly);
+}
+
+QStringList MissingRunMarks(const TTblInfo& target)
+{
+    QStringList missing;
+    if (!target.FindField(QStringLiteral("ETAP"))) missing << T(TransportText::EtapMark);
+    if (!target.FindField(QStringLiteral("GM_TRAN"))) missing << T(TransportText::GmTranMark);
+    return missing;
+}
+
+QString TransportMonth(const QDate& today, const QDate& periodBeg, const QDate& periodEnd, const QString& monthCode)
+{
+    QString month = today >= periodBeg && today <= periodEnd ? Month(today) : Month(periodBeg);
+    if (!Blank(monthCode)) month = month.left(4) + monthCode.right(2);
+    return month;
+}
+
+QString MonthCodeOf(const QDate& month) { return month.toString(QStringLiteral("yyyyMMdd")).mid(3, 3); }
+
+QString ReplaceMonthCode(const QString& text, const QString& monthCode)
+{
+    QString out = text;
+    return out.replace(QStringLiteral("гмм"), monthCode, Qt::CaseInsensitive);
+}
+
+bool IsMonthlySource(const QString& alias, const QString& source, bool monthlyFlag)
+{
+    // The month stands at the end of the name, before its extension or without one.
+    const QString name = source.trimmed();
+    const auto monthly = [](const QString& s) { return s.right(3).compare(QStringLiteral("гмм"), Qt::CaseInsensitive) == 0; };
+    return Blank(alias) && (monthly(name) || monthly(QFileInfo(name).completeBaseName()) || monthlyFlag);
+}
+
+QString ProtocolRule() { return QString(100, u'-'); }
+
+QString RunInfoText(const QDate& date, int copied, int deleted, const QDate& beg, const QDate& end)
+{
+    const QString none = T(TransportText::InfoNone);
+    const QStringList lines{T(TransportText::InfoHead),
+                            ProtocolRule(),
+                            T(TransportText::InfoDate) + (date.isValid() ? DateText(date) : T(TransportText::InfoNever)),
+                            T(TransportText::InfoRange).arg(beg.isValid() ? DateText(beg) : none, end.isValid() ? DateText(end) : none),
+                            T(TransportText::InfoCopied) + QString::number(copied),
+                            T(TransportText::InfoDeleted) + QString::number(deleted)};
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString CopiedSummary(int copied, int skipped)
+{
+    return QStringLiteral("   ") + PluralFormText(T(TransportText::CopiedForms), copied) + u' ' + QString::number(copied) +
+           (skipped > 0 ? T(TransportText::Skipped).arg(skipped) : QString()) + PluralFormText(T(TransportText::RecordForms), copied);
+}
+
+QString TransportEndText(int done, int failed, int aborted) { return T(TransportText::RunDone).arg(done).arg(failed).arg(aborted); }

@@ -1,0 +1,63 @@
+#pragma once
+// The texts of data transport: protocol lines, questions and messages of the run window and
+// of the stage run, each written once here.
+
+namespace TransportText {
+inline constexpr char16_t Caption[] = u"Транспорт данных";
+inline constexpr char16_t QuestionCaption[] = u"Транспорт";
+inline constexpr char16_t StageLine[] = u"Этап '%1'";
+inline constexpr char16_t Counting[] = u"   Вычисление количества транспортируемых записей...";
+inline constexpr char16_t ToCopy[] = u"   Транспорту подлежат %1 записей";
+inline constexpr char16_t AskCopy[] = u"Транспорту подлежат %1 записей\nПроизвести транспорт?";
+inline constexpr char16_t NoFields[] = u"   Отсутствуют описания полей.";
+inline constexpr char16_t Copying[] = u"   Производится транспорт %1 записей...";
+inline constexpr char16_t Error[] = u"   Ошибка: ";
+inline constexpr char16_t NoTargetField[] = u"   Ошибка: не найдено поле приемника: ";
+inline constexpr char16_t FilterError[] = u"   Ошибка в условии фильтра ЯФПТ (запись %1): %2";
+inline constexpr char16_t FilterNotLogical[] = u"   Условие фильтра ЯФПТ имеет не логический тип (запись %1)";
+inline constexpr char16_t StringKeyTwice[] = u"   Запись %1: значение ключа '%2' уже есть в приемнике, запись пропущена";
+inline constexpr char16_t TooManyErrors[] = u"   Слишком много ошибок.";
+inline constexpr char16_t CopiedForms[] = u"Транспортирована;Транспортированы";
+inline constexpr char16_t RecordForms[] = u" запись; записи; записей";
+inline constexpr char16_t DeletedForms[] = u"Удалена;Удалены;Удалены";
+inline constexpr char16_t Skipped[] = u" (%1 пропущено)";
+inline constexpr char16_t Deleting[] = u"   Удаление результатов предыдущего транспорта...";
+inline constexpr char16_t DeletedTail[] = u" предыдущего транспорта";
+inline constexpr char16_t Aborted[] = u"Операция прервана";
+inline constexpr char16_t NoMapRows[] = u"   Не определено ни одного поля";
+inline constexpr char16_t ZeroCopied[] = u"   Транспортировано 0 записей";
+inline constexpr char16_t ZeroDeleted[] = u"   Удалено 0 записей";
+inline constexpr char16_t NoMark[] = u"   Ошибка: в таблице приемника %1 нет поля %2";
+inline constexpr char16_t MarkMissing[] = u"В таблице приемника %1 нет поля %2";
+inline constexpr char16_t AddMarks[] = u"Для продолжения транспорта необходимо добавить эти поля. Сделать это сейчас?";
+inline constexpr char16_t MarkAdded[] = u"   Добавлено поле %1";
+inline constexpr char16_t MarksNotAdded[] = u"   Не удалось добавить необходимые поля";
+inline constexpr char16_t EtapMark[] = u"ETAP(C,8)";
+inline constexpr char16_t GmTranMark[] = u"GM_TRAN(C,6)";
+inline constexpr char16_t EtapCaption[] = u"Код этапа транспорта";
+inline constexpr char16_t GmTranCaption[] = u"Период транспорта";
+inline constexpr char16_t NoDescription[] = u"Не удалось загрузить информацию о таблице %1.";
+inline constexpr char16_t NoStage[] = u"Этап транспорта '%1' не найден";
+inline constexpr char16_t LongCode[] = u"Код этапа '%1' длиннее 8 символов";
+inline constexpr char16_t NoAlias[] = u"Псевдоним базы данных '%1' не настроен";
+inline constexpr char16_t SqlOnFile[] = u"Условия SQL не применяются к файлу-источнику %1";
+inline constexpr char16_t JournalLater[] = u"Транспорт в журнал хозяйственных операций пока недоступен";
+inline constexpr char16_t SectionsLater[] = u"   Товарные разделы этапа пока не транспортируются";
+inline constexpr char16_t NoKeyField[] = u"В источнике нет поля ключа %1";
+inline constexpr char16_t NoRelation[] =
+    u"В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным поле связи с товарным разделом";
+inline constexpr char16_t ChooseStage[] = u"Сначала выберите этап транспорта";
+inline constexpr char16_t AskDelete[] = u"Вы хотите удалить результаты предыдущего транспорта?";
+inline constexpr char16_t DeleteDone[] = u"Удаление результатов транспорта завершено";
+inline constexpr char16_t RunDone[] = u"Транспорт завершен: выполнено %1, с ошибками %2, прервано %3";
+inline constexpr char16_t MonthsLeftOut[] = u"Этапы с помесячными таблицами не будут добавлены в список этапов.";
+inline constexpr char16_t MonthCaption[] = u"Месяц для транспорта";
+inline constexpr char16_t MonthLabel[] = u"Месяц для танспорта:";
+inline constexpr char16_t InfoHead[] = u"ПРЕДЫДУЩИЙ ТРАНСПОРТ";
+inline constexpr char16_t InfoDate[] = u"Дата транспорта: ";
+inline constexpr char16_t InfoNever[] = u"<не проводился>";
+inline constexpr char16_t InfoRange[] = u"Диапазон дат: с %1 по %2";
+inline constexpr char16_t InfoNone[] = u"<нет>";
+inline constexpr char16_t InfoCopied[] = u"Количество транспортированных записей: ";
+inline constexpr char16_t InfoDeleted[] = u"Количество удаленных записей: ";
+}  // namespace TransportText
