@@ -5,6 +5,7 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "platform/base/string_list.h"
+#include "platform/db/session.h"
 #include "config/store_environment.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
@@ -157,11 +158,17 @@ TEST_P(TblRestructDialog, OpensMatchedPicksByKeysAndChecksTheNewName)
     EXPECT_EQ(prompts.shown().size(), before);
     f.NewNameEdit->setText("CARDS");
 
-    // "&Выполнить" waits for the procedure and changes nothing.
-    prompts.Answer(mrOk, "Команда пока недоступна");
+    // "&Выполнить" asks about the column left behind; declined, it is told with the table's
+    // name, the dialog stays open for another run and nothing is changed.
+    prompts.Answer(mrNo, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Таблица CARDS.\nОтказ от изменения структуры");
     QTest::mouseClick(f.OkBtn, Qt::LeftButton);
-    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("Команда пока недоступна")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Реструктуризация"));
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
     EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.OkBtn->isEnabled());
+    EXPECT_TRUE(f.CancelBtn->isEnabled());
     EXPECT_EQ(Scalar("SELECT count(*) FROM CARDS").toInt(), 2);
     TStringList tables;
     GetTblMan()->GetTableNames("XTEST", tables, false);
@@ -222,10 +229,12 @@ TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANew
         described.Database = c.database;
         ScriptedPrompts prompts;
         if (c.answer) prompts.Answer(c.answer, "Осуществить реструктуризацию таблицы ?");
-        // Past the question the run is not there yet: it says so.
-        if (c.answer != mrNo) prompts.Answer(mrOk, "Команда пока недоступна");
+        // Past the question the run starts: the column left behind is declined.
+        if (c.answer != mrNo) prompts.Answer(mrNo, "Не все поля").Answer(mrOk, "Таблица CARDS.\nОтказ");
         f.OkBtnClick();
         EXPECT_TRUE(prompts.AllAnswered());
+        // A run that did not finish notes no version.
+        EXPECT_TRUE(services.encoded.isEmpty());
         if (c.answer) {
             EXPECT_EQ(prompts.shown().front().text,
                       "После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только "
@@ -233,8 +242,57 @@ TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANew
                           ProgramVersionText() + ".\n\nОсуществить реструктуризацию таблицы ?");
             EXPECT_EQ(prompts.shown().front().buttons, mbYes | mbNo);
         }
-        EXPECT_EQ(prompts.shown().size(), c.answer == mrNo ? 1u : c.answer ? 2u : 1u);
+        EXPECT_EQ(prompts.shown().size(), (c.answer ? 1u : 0u) + (c.answer == mrNo ? 0u : 2u));
     }
+    SetProgramVersionText(running);
+}
+
+TEST_P(TblRestructDialog, TheRunReportsItsCountsAndClosesAndNotesTheVersionOnlyThen)
+{
+    ScriptedPrompts prompts;
+    TTblRestructForm f;
+    ASSERT_TRUE(f.Init(info, *GetTblMan(), 0));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    prompts.Answer(mrYes, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Структура таблицы успешно изменена.\n\nСкопировано записей:  2\nНарушений уникальности "
+                      "первичного ключа:  0");
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Сообщение"));
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(f.isVisible());
+    // The rows and their values are in the new structure, which has PRIM and no OLDCOL.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CARDS WHERE PRIM IS NULL").toInt(), 2);
+    EXPECT_EQ(Scalar("SELECT SUMMA FROM CARDS WHERE ID = 2").toDouble(), 20.0);
+    EXPECT_EQ(Scalar("SELECT NAIM FROM CARDS WHERE ID = 1").toString().trimmed(), QStringLiteral("Станок"));
+    QSqlQuery old(db->Handle());
+    EXPECT_FALSE(old.exec("SELECT OLDCOL FROM CARDS"));
+    // Not asked, the version is not noted.
+    EXPECT_TRUE(services.encoded.isEmpty());
+
+    // The program's own database behind a newer program: the version is noted after the run.
+    if (GetParam() != TestDriver::Sqlite) return;
+    // The version test's runs left a temporary database of that name behind.
+    Session().CloseDatabase(Session().FindDatabase(QStringLiteral("TRAMIN")));
+    auto tramin = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("TRAMIN"));
+    tramin->Open();
+    TTblInfo own;
+    DescribeCards(own);
+    own.Alias = "OWNCARDS";
+    own.Database = "TRAMIN";
+    MakeTable(own, {{1, QStringLiteral("Станок")}}, true);
+    const QString running = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("10.85"));
+    TTblRestructForm g;
+    ASSERT_TRUE(g.Init(own, *GetTblMan(), 0));
+    g.ShowForm(false);
+    prompts.Answer(mrYes, "Осуществить реструктуризацию таблицы ?").Answer(mrOk, "Скопировано записей:  1");
+    g.OkBtnClick();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(services.encoded, QStringList{"1=" + QString::number(ParseProgramVersion("10.85"))});
+    EXPECT_EQ(g.result(), int(QDialog::Accepted));
     SetProgramVersionText(running);
 }
 
