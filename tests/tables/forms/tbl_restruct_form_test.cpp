@@ -11,6 +11,8 @@
 #include "support/scripted_prompts.h"
 #include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_restruct_form.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_restruct.h"
 #include "tables/xtable_fixture.h"
 
 #include <QApplication>
@@ -294,6 +296,71 @@ TEST_P(TblRestructDialog, TheRunReportsItsCountsAndClosesAndNotesTheVersionOnlyT
     EXPECT_EQ(services.encoded, QStringList{"1=" + QString::number(ParseProgramVersion("10.85"))});
     EXPECT_EQ(g.result(), int(QDialog::Accepted));
     SetProgramVersionText(running);
+}
+
+// A table of a local kind whose own table is missing while the database keeps one of the
+// same name with ".DBF": shown, the dialog asks before taking it; without the dialog it asks
+// only while the mass-operation settings say so. SQLite reads a dotted name as a table of
+// another schema, so the twin's columns do not read: that is told, "&Выполнить" stays off and
+// nothing is changed.
+TEST_P(TblRestructDialog, AMissingTableIsReplacedByItsDbfTwinOnlyOnTheUsersWord)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the local kinds keep their tables in SQLite";
+    db->Execute("CREATE TABLE \"PXCARDS.DBF\" (ID INTEGER, NAIM VARCHAR(20))");
+    TTblInfo px;
+    Describe(px, "PXCARDS");
+    px.ServerKind = TblServer::Paradox;
+    AddField(px, "ID", 0, 0, 0, {}, 11);
+    AddField(px, "NAIM", 1, 20);
+    AddField(px, "PRIM", 1, 40);
+    const bool warn = CallRestrCond().WarnDbTrans;
+    const struct {
+        bool shown, warnSetting;
+        int answer;  // 0: not asked
+        bool taken;
+    } cases[] = {
+        {true, false, mrYes, true},
+        {true, true, mrNo, false},
+        {false, false, 0, true},
+        {false, true, mrYes, true},
+        {false, true, mrNo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", warn " << c.warnSetting << ", answer " << c.answer);
+        CallRestrCond().WarnDbTrans = c.warnSetting;
+        ScriptedPrompts prompts;
+        if (c.answer)
+            prompts.Answer(c.answer, "Таблица PXCARDS.DB отсутствует,\nно есть таблица PXCARDS.DBF.\nИспользовать ее для "
+                                     "изменения структуры?");
+        if (c.taken) prompts.Answer(mrOk, "PXCARDS.DBF");
+        TTblRestructForm f;
+        ASSERT_TRUE(f.Init(px, *GetTblMan(), 0));
+        f.ShowForm(c.shown);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size(), (c.answer ? 1u : 0u) + (c.taken ? 1u : 0u))
+            << prompts.Texts().join(u'\n').toStdString();
+        if (c.answer) EXPECT_EQ(prompts.shown().front().kind, TMsgKind::Confirmation);
+        if (c.taken) {
+            EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("PXCARDS.DBF"));
+            EXPECT_FALSE(f.OldNameChosen);
+            EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+            EXPECT_FALSE(f.OkBtn->isEnabled());
+        } else {
+            EXPECT_EQ(f.OldNameCmb->currentIndex(), -1);
+            EXPECT_FALSE(f.OkBtn->isEnabled());
+        }
+    }
+    CallRestrCond().WarnDbTrans = warn;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM \"PXCARDS.DBF\"").toInt(), 0);
+    // A table of its own name is taken as it is, without the question.
+    db->Execute("CREATE TABLE PXCARDS (ID INTEGER, NAIM VARCHAR(20), OLD VARCHAR(5))");
+    ScriptedPrompts prompts;
+    TTblRestructForm f;
+    ASSERT_TRUE(f.Init(px, *GetTblMan(), 0));
+    f.ShowForm(true);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("PXCARDS"));
+    EXPECT_EQ(f.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 3   Отмечено: 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblRestructDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
