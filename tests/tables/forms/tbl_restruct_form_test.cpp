@@ -9,6 +9,10 @@
 #include "config/store_environment.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
+#include "support/modal_window.h"
+#include "support/user_kind_scope.h"
+#include "tables/forms/tbl_stru_err_form.h"
+#include "tables/xtable.h"
 #include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_restruct_form.h"
 #include "tables/tbl_codes.h"
@@ -20,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -361,6 +366,63 @@ TEST_P(TblRestructDialog, AMissingTableIsReplacedByItsDbfTwinOnlyOnTheUsersWord)
     EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("PXCARDS"));
     EXPECT_EQ(f.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 3   Отмечено: 2"));
+}
+
+// An administrator opens a table whose name column is shorter than described: the
+// differences dialog's "Изменить структуру таблицы" opens the restructuring dialog, its run
+// rebuilds the table with every row, and the opening goes on over the rebuilt table.
+TEST_P(TblRestructDialog, TheDifferencesDialogRebuildsATableThatDiffersInMoreThanMissingColumns)
+{
+    UserKindScope admin(ukAdministrator);
+    services.version1 = ParseProgramVersion(ProgramVersionText());
+    info.FindFieldByName("NAIM")->Length = 60;
+    GetTblMan()->SaveTblInfo(info, false);
+    InstallTblStruErrForm();
+    InstallTblRestructForm();
+    ScriptedPrompts prompts;
+    prompts.Answer(mrYes, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Структура таблицы успешно изменена.\n\nСкопировано записей:  2\nНарушений уникальности "
+                      "первичного ключа:  0");
+    QStringList details;
+    bool ran = false;
+    std::shared_ptr<bool> restruct;
+    auto differences = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblStruErrForm*>(w) != nullptr; },
+                                       [&](QWidget* w) {
+        auto& d = *dynamic_cast<TTblStruErrForm*>(w);
+        for (int i = 0; i < d.DetailList->count(); ++i) details << d.DetailList->item(i)->text();
+        restruct = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblRestructForm*>(w) != nullptr; },
+                                        [&](QWidget* w) {
+            auto& r = *dynamic_cast<TTblRestructForm*>(w);
+            QApplication::processEvents();
+            EXPECT_EQ(r.OldNameCmb->currentText(), QStringLiteral("CARDS"));
+            EXPECT_EQ(r.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 4   Отмечено: 3"));
+            QTest::mouseClick(r.OkBtn, Qt::LeftButton);
+            ran = !r.isVisible();
+        });
+        QTest::mouseClick(d.RestructBtn, Qt::LeftButton);
+    });
+    TXTable t;
+    t.SetTblAlias("CARDS");
+    try {
+        t.Open();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_TRUE(*differences);
+    ASSERT_TRUE(restruct);
+    EXPECT_TRUE(*restruct);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(details.contains(QStringLiteral("Размер поля 'NAIM' не соответствует описанию"), Qt::CaseInsensitive))
+        << details.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(t.Active());
+    EXPECT_EQ(t.RecordCount(), 2);
+    ASSERT_NE(t.FindField("PRIM"), nullptr);
+    t.Close();
+    EXPECT_EQ(Scalar("SELECT NAIM FROM CARDS WHERE ID = 1").toString().trimmed(), QStringLiteral("Станок"));
+    EXPECT_EQ(Scalar("SELECT SUMMA FROM CARDS WHERE ID = 2").toDouble(), 20.0);
+    TblRestructSteps().RestructTable = nullptr;
+    SetTblStruErrDialog({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblRestructDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
