@@ -290,6 +290,10 @@ public:
     }
     QString LogonUserName() override { return previous_ ? previous_->LogonUserName() : TblServices::LogonUserName(); }
     int DecodeVer(int index) override { return previous_ ? previous_->DecodeVer(index) : TblServices::DecodeVer(index); }
+    void EncodeVer(int version, int index) override
+    {
+        previous_ ? previous_->EncodeVer(version, index) : TblServices::EncodeVer(version, index);
+    }
     qint64 NewId(const QString& table, const QString& database, const QString& field, int count) override
     {
         return GetNewId(table, database, field, count, true);

@@ -507,6 +507,10 @@ public:
         return value;
     }
     int DecodeVer(int index) override { return GetConfigDB()->ChangeCount == 0 ? 0 : ::DecodeVer(index); }
+    void EncodeVer(int version, int index) override
+    {
+        if (GetConfigDB()->ChangeCount != 0) ::EncodeVer(version, index);
+    }
 };
 
 }  // namespace

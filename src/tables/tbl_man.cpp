@@ -509,13 +509,32 @@ TTblRestructSteps& TblRestructSteps()
     return steps;
 }
 
+namespace {
+
+bool RestructuringInstalled()
+{
+    if (TblRestructSteps().RestructTable) return true;
+    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
+    return false;
+}
+
+}  // namespace
+
+bool TTblMan::RestructTable(TTblInfo& info, bool askVersion, bool show, int tempMode)
+{
+    return RestructuringInstalled() && TblRestructSteps().RestructTable(info, askVersion, show, tempMode);
+}
+
 void TTblMan::RestructTable(const QString& alias)
 {
-    if (TblRestructSteps().RestructTable) {
-        TblRestructSteps().RestructTable(alias);
-        return;
+    if (!RestructuringInstalled()) return;
+    TTblInfo info;
+    try {
+        ReadTblInfo(alias, info);
+        RestructTable(info, true, true, -1);
+    } catch (const Exception& e) {
+        ShowError(alias, e.Message());
     }
-    InfoBox(ApplicationTitle(), QString::fromUtf16(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
 }
 
 TTblManWindows& TblManWindows()

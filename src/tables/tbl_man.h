@@ -109,9 +109,15 @@ public:
 
     static void ShowError(const QString& alias, const QString& message);
 
-    // Brings the physical table of the alias to its changed description through the table
-    // administration tools' restructuring (TblRestructSteps); until they install it the user
-    // is told "Команда пока недоступна: реструктуризация таблицы".
+    // Brings the physical table of a description to it through the table administration
+    // tools' restructuring (TblRestructSteps): shown in its dialog, or run without it (a
+    // failure then raises ERestructError); `askVersion` lets the run note the program's
+    // version; `tempMode` settles an existing temporary table (RestructTemp), negative: the
+    // user is asked. True when the table was rebuilt. Until the tools install it the user is
+    // told "Команда пока недоступна: реструктуризация таблицы" and the answer is false.
+    bool RestructTable(TTblInfo& info, bool askVersion, bool show, int tempMode);
+    // The dialog over the alias's stored description; a description that cannot be read is
+    // told in the manager's box.
     void RestructTable(const QString& alias);
 
     // The physical table behind a description (tbl_physical.cpp). Creation and index DDL go
@@ -203,7 +209,7 @@ TTblMan* GetTblMan();
 // The restructuring of a table to its description, installed by the table administration
 // tools.
 struct TTblRestructSteps {
-    std::function<void(const QString& alias)> RestructTable;
+    std::function<bool(TTblInfo& info, bool askVersion, bool show, int tempMode)> RestructTable;
 };
 TTblRestructSteps& TblRestructSteps();
 

@@ -39,6 +39,7 @@ inline constexpr int ImportListCaption = 15013;
 inline constexpr int AliasInUse = 15016;
 inline constexpr int FileInUse = 15017;
 inline constexpr int RestructCaption = 15019;
+inline constexpr int RestructDone = 15020;
 inline constexpr int ItemCount = 15022;
 inline constexpr int FieldsMarked = 15023;
 inline constexpr int FormulaError = 15032;

@@ -19,4 +19,14 @@ inline constexpr char16_t BothExist[] =
 inline constexpr char16_t OnlyTemp[] =
     u"Таблица %1 отсутствует,\nоднако есть таблица %2 (%3 записей)\nВозможно, в ней находятся данные, \n"
     u"после предыдущей неудачной реструктуризации этой таблицы..\nИспользовать временную таблицу как источник данных?";
+inline constexpr char16_t NotAllMarked[] =
+    u"Не все поля в исходной таблице отмечены.\nИзменение структуры может привести\nк потере данных.\nНачать реструктуризацию?";
+// The old table and the temporary one, before a run puts the table aside: %1 the table, %2 the temporary table.
+inline constexpr char16_t TempTaken[] =
+    u"Для изменения структуры таблицы %1\nнеобходима временная таблица с именем %2,\nно она уже существует. Возможно, в ней "
+    u"находятся данные\nпосле предыдущей реструктуризации этой таблицы.\nИспользовать временную таблицу как источник данных?";
+// A run without the data move over a table with rows: %1 the table, %2 its rows.
+inline constexpr char16_t RowsLost[] = u"В таблице %1 %2 записей. Данные не будут перенесены и пропадут. Продолжить?";
+// After the report: %1 the table that keeps the refused rows.
+inline constexpr char16_t KeyViolKept[] = u"\n\nЗаписи, нарушившие уникальность ключа, сохранены в таблице %1";
 }  // namespace RestructText

@@ -11,6 +11,8 @@ std::optional<bool> TblServices::ConfigBool(const QString&) { return std::nullop
 
 int TblServices::DecodeVer(int) { return 0; }
 
+void TblServices::EncodeVer(int, int) {}
+
 namespace {
 TblAdminAnswers& AdminAnswers()
 {

@@ -33,6 +33,8 @@ public:
     // Version number `index` (1 or 2) of the database, as the configuration-parameter
     // database keeps it (major * 256 + minor); 0 while it is not open.
     virtual int DecodeVer(int index);
+    // Records `version` under number `index`; nothing while the database is not open.
+    virtual void EncodeVer(int version, int index);
     // The next identifier of a table's field from the new-identifier service, reserved by
     // the call; raises when the service cannot give one.
     virtual qint64 NewId(const QString& table, const QString& database, const QString& field,

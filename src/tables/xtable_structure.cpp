@@ -79,18 +79,15 @@ bool OfferCreateTable(TXTable& table, const EDatabaseError& error)
 bool ResolveStructureDifferences(TXTable& table, const QStringList& differences)
 {
     TStruErrView view = MakeStruErrView(table.TblAlias(), differences);
-    // Of the restructuring after the description only the columns a newer description
-    // added are made, empty in the rows that stand; any other difference is not offered,
-    // and the dialog is left only as the user who may not restructure leaves it.
     QStringList missing;
     for (const auto& desc : table.TblInfo().Fields)
         if (desc->ColumnKind == 0 && differences.contains(FormatTblString(TblMsg::NoTableField, {desc->FieldName})))
             missing << desc->FieldName;
-    if (view.RestructVisible && missing.size() != differences.size()) {
-        view.RestructVisible = false;
-        view.CancelText = Txt(XTableText::StruErrExit);
-    }
     if (!Dialog() || !Dialog()(view) || !view.RestructVisible) return false;
+    // Any other difference rebuilds the table after its description in the restructuring
+    // dialog, which may give it another physical name; columns that a newer description
+    // added are made in place, empty in the rows that stand.
+    if (missing.size() != differences.size()) return GetTblMan()->RestructTable(table.TblInfo(), true, true, -1);
     TFieldDefs defs;
     table.TblInfo().FillFieldDefs(defs);
     TDatabase& db = table.Database();

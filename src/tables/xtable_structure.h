@@ -33,9 +33,10 @@ TStruErrView MakeStruErrView(const QString& alias, const QStringList& difference
 // and the user is an administrator, asks whether to create it and creates it (never over an
 // existing one). True when it was made.
 bool OfferCreateTable(TXTable& table, const EDatabaseError& error);
-// Shows the differences; true when the table was changed to match. Of the restructuring only
-// the adding of described columns the table lacks is offered, when they are the only
-// differences: the columns come empty in the rows that stand.
+// Shows the differences; true when the table was changed to match. When the described columns
+// the table lacks are the only differences they are added, empty in the rows that stand;
+// otherwise the table is restructured after its description (TTblMan::RestructTable, its
+// dialog shown), which may change the description's physical name.
 bool ResolveStructureDifferences(TXTable& table, const QStringList& differences);
 // Creates the described indexes the opening did not find, the primary one first; a
 // failure is shown and the table opens without that index. True when one was made.

@@ -196,6 +196,10 @@
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
 #include "tables/forms/tbl_load_form.h"
+#include "tables/forms/tbl_restruct_form.h"
+#include "tables/forms/field_map_view.h"
+#include "tables/tbl_services.h"
+#include "config/store_environment.h"
 #include "config/dat_path.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
@@ -12645,6 +12649,131 @@ MONTH_STEP(AFieldLinkedInTheTableEditorOpensItsBookByF7InTheRegister)
     s.Picture(QStringLiteral("register_former_group_kept"), reg->parentWidget());
     reg->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Мастер таблиц" → the cards' description → "Поля таблицы": the administrator adds a text field
+// and saves, then rebuilds the cards table from "Изменить структуру...": "&Выполнить" reports
+// every card copied and no key violation; every card keeps its code and its values, the new
+// column is empty, the indexes are there again, no temporary table is left, and the next new
+// card of the register takes the next code.
+MONTH_STEP(TheAdministratorAddsAFieldToTheCardsAndRestructuresTheirTable)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblMan& man = *GetTblMan();
+    if (TTfWndForm* open = OpenTableFormWindow(QStringLiteral("OC_NOM"))) open->Close();
+    QApplication::processEvents();
+    TTblInfo before;
+    man.ReadTblInfo(QStringLiteral("OC_NOM"), before);
+    QStringList columns;
+    for (const auto& f : before.Fields)
+        if (f->Physical) columns << f->FieldName.trimmed();
+    ASSERT_FALSE(columns.isEmpty());
+    const QString all = QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM OC_NOM ORDER BY COD");
+    const QStringList rows = RowsText(all);
+    ASSERT_GT(rows.size(), 10);
+    const QString indexes =
+        s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$RELATION_NAME) = 'OC_NOM'")
+                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(tbl_name) = 'OC_NOM'");
+    const int indexCount = Scalar(indexes).toInt();
+    const QString temporary =
+        s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) LIKE 'OC_NOM%\\_\\_' ESCAPE '\\'")
+                 : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) LIKE '\\_\\_OC_NOM%' ESCAPE '\\'");
+    // The version question comes only for a program newer than the one the database was last
+    // brought up to.
+    const int version = ParseProgramVersion(ProgramVersionText());
+    const bool versionAsked = version > GetTblServices().DecodeVer(1) && version > GetTblServices().DecodeVer(2);
+    const QString report = S("Структура таблицы успешно изменена.\n\nСкопировано записей:  %1\nНарушений уникальности "
+                             "первичного ключа:  0").arg(rows.size());
+    QString caption, dstStatus, srcStatus;
+    bool saved = false, restructed = false;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(man.FindItem(QStringLiteral("OC_NOM"))));
+        auto edited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto& f = *qobject_cast<TTblEditForm*>(w);
+            f.TblPage->setCurrentWidget(f.FieldsSheet);
+            QTest::mouseClick(f.NewFldBtn, Qt::LeftButton);
+            TypeInto(f.FldDescEdit, S("Примечание инвентаризации"));
+            TypeInto(f.FieldNameEdit, QStringLiteral("INV_NOTE"));
+            TypeInto(f.FldLenEdit, QStringLiteral("60"));
+            EXPECT_EQ(f.FldTypeCmb->currentText(), S("Символьный"));
+            s.Picture(QStringLiteral("tbl_edit_new_card_field"), &f);
+            QTest::mouseClick(f.SaveBtn, Qt::LeftButton);
+            saved = f.Stored && !f.SaveBtn->isEnabled();
+            auto dialog = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblRestructForm*>(w) != nullptr; },
+                                          [&](QWidget* w) {
+                auto& r = *dynamic_cast<TTblRestructForm*>(w);
+                QApplication::processEvents();
+                caption = r.windowTitle();
+                dstStatus = r.FieldMap->DstStatusBar->currentMessage();
+                srcStatus = r.FieldMap->SrcStatusBar->currentMessage();
+                EXPECT_TRUE(r.MoveDataChk->isChecked());
+                s.Picture(QStringLiteral("tbl_restruct_cards"), &r);
+                if (versionAsked) s.prompts.Answer(mrYes, S("Осуществить реструктуризацию таблицы ?"));
+                s.prompts.Answer(mrOk, report);
+                QTest::mouseClick(r.OkBtn, Qt::LeftButton);
+                restructed = r.result() == QDialog::Accepted && !r.isVisible();
+                if (r.isVisible()) QTest::mouseClick(r.CancelBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(f.RestructBtn, Qt::LeftButton);
+            EXPECT_TRUE(*dialog);
+            QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(list.ChngBtn, Qt::LeftButton);
+        EXPECT_TRUE(*edited);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(restructed) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(caption, S("Изменение структуры таблицы:  OC_NOM"));
+    EXPECT_EQ(dstStatus, S("Полей: %1   Отмечено: %2").arg(columns.size() + 1).arg(columns.size()));
+    EXPECT_EQ(srcStatus, S("Полей: %1   Отмечено: %1").arg(columns.size()));
+    if (versionAsked) {
+        EXPECT_EQ(GetTblServices().DecodeVer(1), version);
+    }
+
+    // Every card with its code and values, the new column empty, the indexes made again and
+    // no temporary table left.
+    EXPECT_EQ(RowsText(all), rows);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE INV_NOTE IS NULL")).toInt(), rows.size());
+    EXPECT_EQ(Scalar(indexes).toInt(), indexCount);
+    EXPECT_EQ(Scalar(temporary).toInt(), 0);
+    TTblMan fresh;
+    fresh.SetStoreName(man.StoreName());
+    TTblInfo after;
+    fresh.ReadTblInfo(QStringLiteral("OC_NOM"), after);
+    EXPECT_NE(after.FindFieldByName(QStringLiteral("INV_NOTE")), nullptr);
+    EXPECT_EQ(after.PhysicalName.trimmed(), before.PhysicalName.trimmed());
+
+    // The register's next new card takes the next code; given up, it leaves no row.
+    TTfTreeForm* reg = OpenRegister(s);
+    ASSERT_NE(reg, nullptr) << TextsSince(s.prompts, from).toStdString();
+    ClickNode(*reg, S("Вычислительная техника"));
+    if (::testing::Test::HasFatalFailure()) return;
+    const int next = Scalar(QStringLiteral("SELECT MAX(COD) FROM OC_NOM")).toInt() + 1;
+    auto* add = Child<QToolButton>(reg->ToolPanel(), "NewRecBtn");
+    ASSERT_NE(add, nullptr);
+    QString code;
+    auto made = WhenModalWindow(IsCardForm, [&](QWidget* w) {
+        TInterpForm& card = *qobject_cast<TInterpForm*>(w);
+        Page(card, 0);
+        code = PlaceText(card, "_FIELDS@COD");
+        s.Picture(QStringLiteral("new_card_after_restructuring"), &card);
+        s.prompts.Answer(mrNo, S("Сохранить карточку в списке основных средств ?"));
+        QTest::mouseClick(Child<QWidget>(&card, "bCancel"), Qt::LeftButton);
+        if (card.isVisible()) card.done(2);
+    });
+    QApplication::setActiveWindow(reg->window());
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_TRUE(*made);
+    EXPECT_EQ(code, QString::number(next));
+    EXPECT_EQ(RowsText(all), rows) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("register_after_restructuring"), reg->parentWidget());
+    reg->Close();
 }
 
 // "Мастер таблиц" → the departments' description → "&Редактировать..." → "Загрузить данные...":

@@ -181,7 +181,10 @@ TEST_P(AuthFields, ASecondRunFindsEveryFieldThereAndYesAsksForTheRestructuring)
     }
     const QStringList six = FieldNames();
     QString restructured;
-    TblRestructSteps().RestructTable = [&](const QString& alias) { restructured = alias; };
+    TblRestructSteps().RestructTable = [&](TTblInfo& info, bool, bool, int) {
+        restructured = info.Alias;
+        return true;
+    };
     ScriptedPrompts prompts;
     prompts.Answer(mrOk, QStringLiteral("уже есть"));
     AddAuthorizationFields(QStringLiteral("docs"), 3);

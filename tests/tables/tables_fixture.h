@@ -31,6 +31,7 @@ public:
     void LogMetaDataChange(const QString& text) override { log << text; }
     QString LogonUserName() override { return user; }
     int DecodeVer(int index) override { return index == 1 ? version1 : index == 2 ? version2 : 0; }
+    void EncodeVer(int version, int index) override { encoded << QString::number(index) + u'=' + QString::number(version); }
     qint64 NewId(const QString& table, const QString& database, const QString& field, int) override
     {
         idRequests << table + u'|' + database + u'|' + field;
@@ -41,6 +42,7 @@ public:
     QMap<QString, bool> params;
     QStringList log;
     QStringList idRequests;
+    QStringList encoded;
     QString user;
     int version1 = 0, version2 = 0;
     qint64 lastId = 100;

@@ -145,7 +145,8 @@ TEST_P(XTableCreate, AMissingTableIsCreatedOnlyWhenAnAdministratorSaysYes)
 
 // A table that is there but differs: the dialog lists every difference in order; the
 // restructuring is offered only to an administrator whose program is not newer than the
-// database; until the restructuring stands every answer ends in 11021.
+// database, and taken it is the manager's with its dialog shown; a refused one ends in 11021,
+// a finished one opens the table under the physical name it gave.
 TEST_P(XTableCreate, DifferencesShowTheDialogWithItsGating)
 {
     MakeCards();
@@ -153,6 +154,7 @@ TEST_P(XTableCreate, DifferencesShowTheDialogWithItsGating)
     GetTblMan()->ReadTblInfo("CARDS", info);
     AddField(info, "EXTRA", 1, 5);
     info.Fields.GetItem(1)->Kind = 0;  // NAIM described as a number
+    info.Fields.GetItem(1)->Length = 10;
     GetTblMan()->SaveTblInfo(info, false);
     const int v1085 = ParseProgramVersion(QStringLiteral("10.85"));
     struct Case {
@@ -167,11 +169,24 @@ TEST_P(XTableCreate, DifferencesShowTheDialogWithItsGating)
         {ukAdministrator, "10.86", v1085, v1085 + 1, true, false},
         {ukAdministrator, "10.85", v1085, v1085, true, false},
     };
+    QStringList restructured;
+    bool rebuilt = false;
+    const auto installed = TblRestructSteps().RestructTable;
+    TblRestructSteps().RestructTable = [&](TTblInfo& described, bool askVersion, bool show, int tempMode) {
+        restructured << QStringLiteral("%1 %2 %3 %4").arg(described.Alias).arg(askVersion).arg(show).arg(tempMode);
+        if (!rebuilt) return false;
+        described.PhysicalName = QStringLiteral("CARDS2");
+        TXTable made;
+        made.SetTblInfo(described);
+        made.CreateTable(false, true);
+        return true;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program.toStdString() + " kind " + std::to_string(c.kind));
         AsUser user(c.kind, c.program);
         services.version1 = c.db1;
         services.version2 = c.db2;
+        restructured.clear();
         ScriptedStruErr dialog(true);
         TXTable t;
         t.SetTblAlias("CARDS");
@@ -187,17 +202,31 @@ TEST_P(XTableCreate, DifferencesShowTheDialogWithItsGating)
         EXPECT_EQ(v.Caption, QStringLiteral("Ошибка открытия таблицы 'CARDS'"));
         EXPECT_EQ(v.Details, (QStringList{QStringLiteral("Тип поля 'NAIM' не соответствует описанию"),
                                           QStringLiteral("В таблице нет поля 'EXTRA'")}));
-        // Who may restructure is decided as the dialog says; while the restructuring is not
-        // part of the program, the dialog never offers it and is left by "Выход".
-        const TStruErrView gated = MakeStruErrView(QStringLiteral("CARDS"), v.Details);
-        EXPECT_EQ(gated.RestructVisible, c.restruct);
-        EXPECT_EQ(gated.CancelText, c.restruct ? QStringLiteral("Отменить") : QStringLiteral("Выход"));
-        EXPECT_FALSE(v.RestructVisible);
-        EXPECT_EQ(v.CancelText, QStringLiteral("Выход"));
+        EXPECT_EQ(v.RestructVisible, c.restruct);
+        EXPECT_EQ(v.CancelText, c.restruct ? QStringLiteral("Отменить") : QStringLiteral("Выход"));
         QString message = QStringLiteral("Структура существующей таблицы отличается от ее описания в шаблоне!");
         if (c.versionTail) message += QStringLiteral("\nРеструктуризация таблицы привела бы к изменению версии базы данных.");
         EXPECT_EQ(v.Message, message);
+        EXPECT_EQ(restructured, c.restruct ? QStringList{"CARDS 1 1 -1"} : QStringList{});
     }
+    // Finished, the restructuring's table is opened under its new name.
+    {
+        AsUser admin(ukAdministrator, QStringLiteral("10.85"));
+        services.version1 = services.version2 = v1085;
+        rebuilt = true;
+        restructured.clear();
+        ScriptedStruErr dialog(true);
+        TXTable t;
+        t.SetTblAlias("CARDS");
+        t.Open();
+        EXPECT_TRUE(t.Active());
+        EXPECT_EQ(t.TableName, QStringLiteral("CARDS2"));
+        EXPECT_EQ(restructured, QStringList{"CARDS 1 1 -1"});
+        EXPECT_EQ(dialog.shown.size(), 1u);
+        EXPECT_NE(t.FindField("EXTRA"), nullptr);
+        t.Close();
+    }
+    TblRestructSteps().RestructTable = installed;
 }
 
 // Every kind and subtype of column the dictionary can describe: the table the program

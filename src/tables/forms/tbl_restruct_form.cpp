@@ -21,6 +21,9 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 #include "tables/tbl_restruct.h"
+#include "tables/tbl_restruct_messages.h"
+#include "tables/tbl_restructure.h"
+#include "tables/field_map.h"
 #include "tables/tbl_services.h"
 
 #include <QApplication>
@@ -58,6 +61,8 @@ inline constexpr char16_t ErrorCaption[] = u"Ошибка!";
 inline constexpr char16_t AskVersion[] =
     u"После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только с помощью "
     u"программы версии не ниже %1.\n\nОсуществить реструктуризацию таблицы ?";
+// %1 the table alias.
+inline constexpr char16_t ErrorPrefix[] = u"Таблица %1.\n";
 inline constexpr char16_t TakeDbase[] = u"Таблица %1 отсутствует,\nно есть таблица %2.\nИспользовать ее для изменения структуры?";
 }  // namespace Text
 
@@ -282,13 +287,52 @@ void TTblRestructForm::OkBtnClick()
     // version, once the user agrees.
     const QString versionText = ProgramVersionText();
     const int version = ParseProgramVersion(versionText);
-    if (AskVersion && info_->Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) == 0 &&
-        version > GetTblServices().DecodeVer(1) && version > GetTblServices().DecodeVer(2) &&
-        GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(), Txt(Text::AskVersion).arg(versionText),
-                             mbYes | mbNo, mrNo) != mrYes)
+    const bool noteVersion = AskVersion && info_->Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) == 0 &&
+                             version > GetTblServices().DecodeVer(1) && version > GetTblServices().DecodeVer(2);
+    if (noteVersion && GetPrompts().Message(TMsgKind::Confirmation, ApplicationTitle(),
+                                            Txt(Text::AskVersion).arg(versionText), mbYes | mbNo, mrNo) != mrYes)
         return;
-    // The run over the map comes with the restructuring procedure.
-    InfoBox(ApplicationTitle(), Txt(CommonText::CommandNotAvailable) + TblTextOf(TblText::Restructuring));
+    OkBtn->setEnabled(false);
+    CancelBtn->setEnabled(false);
+    try {
+        Restructure(true);
+    } catch (const Exception& e) {
+        // A silent abort says nothing; the dialog stays open for another run.
+        if (!e.Message().isEmpty())
+            WarningBox(Txt(RestructText::Caption), Txt(Text::ErrorPrefix).arg(info_->Alias.trimmed()) + e.Message());
+        CancelBtn->setEnabled(true);
+        OkBtn->setEnabled(true);
+        return;
+    }
+    if (noteVersion) GetTblServices().EncodeVer(version, 1);
+    accept();
+}
+
+void TTblRestructForm::Restructure(bool interactive)
+{
+    if (!info_) return;
+    TTblRestructure run(*info_, *man_);
+    run.OldName = OldNameCmb->currentIndex() >= 0 ? OldNameCmb->currentText() : QString();
+    run.NewName = NewNameEdit->text();
+    run.MoveData = MoveDataChk->isChecked();
+    run.OldNameChosen = OldNameChosen;
+    run.TempMode = TempMode;
+    const TFieldMap& map = FieldMap->Map();
+    for (int d = 0; d < map.Dest().size(); ++d) {
+        const int s = map.SourceOf(d);
+        if (s >= 0) run.Mappings << map.Dest()[d] + u'=' + map.Source()[s];
+    }
+    run.SourceCount = int(map.Source().size());
+    run.UsedSources = map.UsedSources();
+    try {
+        run.Run(interactive);
+    } catch (const ERestructError& e) {
+        if (interactive && e.Code() == RestructCode::NoName) NewNameEdit->setFocus();
+        throw;
+    }
+    MovedCount = run.MovedCount;
+    KeyViolCount = run.KeyViolCount;
+    KeyViolTableName = run.KeyViolTableName;
 }
 
 void TTblRestructForm::HelpBtnClick() { ShowHelp(kHelpContext, Txt(TblListText::HelpFile)); }
@@ -304,17 +348,21 @@ void TTblRestructForm::keyPressEvent(QKeyEvent* event)
 
 void InstallTblRestructForm()
 {
-    TblRestructSteps().RestructTable = [](const QString& alias) {
+    TblRestructSteps().RestructTable = [](TTblInfo& info, bool askVersion, bool show, int tempMode) {
         TTblMan& man = *GetTblMan();
-        TTblInfo info;
-        TTblRestructForm form(QApplication::activeWindow());
+        TTblRestructForm form(show ? QApplication::activeWindow() : nullptr);
+        form.AskVersion = askVersion;
+        if (!form.Init(info, man, tempMode)) return false;
+        if (show) return form.exec() == QDialog::Accepted;
+        form.ShowForm(false);
         try {
-            man.ReadTblInfo(alias, info);
-            if (!form.Init(info, man, -1)) return;
+            form.Restructure(false);
+        } catch (const ERestructError&) {
+            throw;
         } catch (const Exception& e) {
-            TTblMan::ShowError(alias, e.Message());
-            return;
+            TTblMan::ShowError(info.Alias, e.Message());
+            return false;
         }
-        form.exec();
+        return true;
     };
 }

@@ -27,12 +27,18 @@ public:
     bool NewNameEditExit();
     void MoveDataChkClick();
     void OkBtnClick();
+    // The run over the dialog's state (TTblRestructure); raises ERestructError or passes
+    // other errors on.
+    void Restructure(bool interactive);
     void HelpBtnClick();
 
     bool AskVersion = true;
     int TempMode = 0;
     bool OldNameChosen = false;
     QString SrcName;
+    // The counts of the last finished run.
+    int MovedCount = 0, KeyViolCount = 0;
+    QString KeyViolTableName;
 
     QPushButton *OkBtn, *CancelBtn, *HelpBtn;
     QCheckBox* MoveDataChk;

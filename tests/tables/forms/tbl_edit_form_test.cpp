@@ -178,7 +178,10 @@ TEST_P(TblEditDialog, PagesShowTheStoredDescriptionAndOkWithoutAChangeWritesNoth
     EXPECT_TRUE(f.RestructBtn->isEnabled());
     {
         QString restructured;
-        TblRestructSteps().RestructTable = [&](const QString& alias) { restructured = alias; };
+        TblRestructSteps().RestructTable = [&](TTblInfo& info, bool, bool, int) {
+            restructured = info.Alias;
+            return true;
+        };
         QTest::mouseClick(f.RestructBtn, Qt::LeftButton);
         TblRestructSteps().RestructTable = nullptr;
         EXPECT_EQ(restructured, f.Info.Alias);

@@ -5,11 +5,18 @@
 
 #include "../../common/forms/dialog_pictures.h"
 #include "platform/base/string_list.h"
+#include "platform/db/session.h"
 #include "config/store_environment.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
+#include "support/modal_window.h"
+#include "support/user_kind_scope.h"
+#include "tables/forms/tbl_stru_err_form.h"
+#include "tables/xtable.h"
 #include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_restruct_form.h"
+#include "tables/tbl_codes.h"
+#include "tables/tbl_restruct.h"
 #include "tables/xtable_fixture.h"
 
 #include <QApplication>
@@ -17,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -157,11 +165,17 @@ TEST_P(TblRestructDialog, OpensMatchedPicksByKeysAndChecksTheNewName)
     EXPECT_EQ(prompts.shown().size(), before);
     f.NewNameEdit->setText("CARDS");
 
-    // "&Выполнить" waits for the procedure and changes nothing.
-    prompts.Answer(mrOk, "Команда пока недоступна");
+    // "&Выполнить" asks about the column left behind; declined, it is told with the table's
+    // name, the dialog stays open for another run and nothing is changed.
+    prompts.Answer(mrNo, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Таблица CARDS.\nОтказ от изменения структуры");
     QTest::mouseClick(f.OkBtn, Qt::LeftButton);
-    EXPECT_TRUE(prompts.shown().back().text.contains(QStringLiteral("Команда пока недоступна")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Реструктуризация"));
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
     EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.OkBtn->isEnabled());
+    EXPECT_TRUE(f.CancelBtn->isEnabled());
     EXPECT_EQ(Scalar("SELECT count(*) FROM CARDS").toInt(), 2);
     TStringList tables;
     GetTblMan()->GetTableNames("XTEST", tables, false);
@@ -222,10 +236,12 @@ TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANew
         described.Database = c.database;
         ScriptedPrompts prompts;
         if (c.answer) prompts.Answer(c.answer, "Осуществить реструктуризацию таблицы ?");
-        // Past the question the run is not there yet: it says so.
-        if (c.answer != mrNo) prompts.Answer(mrOk, "Команда пока недоступна");
+        // Past the question the run starts: the column left behind is declined.
+        if (c.answer != mrNo) prompts.Answer(mrNo, "Не все поля").Answer(mrOk, "Таблица CARDS.\nОтказ");
         f.OkBtnClick();
         EXPECT_TRUE(prompts.AllAnswered());
+        // A run that did not finish notes no version.
+        EXPECT_TRUE(services.encoded.isEmpty());
         if (c.answer) {
             EXPECT_EQ(prompts.shown().front().text,
                       "После реструктуризации таблицы работа с базой данных в полном объеме\nбудет возможна только "
@@ -233,9 +249,180 @@ TEST_P(TblRestructDialog, TheVersionQuestionOnlyForTheProgramsDatabaseBehindANew
                           ProgramVersionText() + ".\n\nОсуществить реструктуризацию таблицы ?");
             EXPECT_EQ(prompts.shown().front().buttons, mbYes | mbNo);
         }
-        EXPECT_EQ(prompts.shown().size(), c.answer == mrNo ? 1u : c.answer ? 2u : 1u);
+        EXPECT_EQ(prompts.shown().size(), (c.answer ? 1u : 0u) + (c.answer == mrNo ? 0u : 2u));
     }
     SetProgramVersionText(running);
+}
+
+TEST_P(TblRestructDialog, TheRunReportsItsCountsAndClosesAndNotesTheVersionOnlyThen)
+{
+    ScriptedPrompts prompts;
+    TTblRestructForm f;
+    ASSERT_TRUE(f.Init(info, *GetTblMan(), 0));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    prompts.Answer(mrYes, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Структура таблицы успешно изменена.\n\nСкопировано записей:  2\nНарушений уникальности "
+                      "первичного ключа:  0");
+    QTest::mouseClick(f.OkBtn, Qt::LeftButton);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Сообщение"));
+    EXPECT_EQ(f.result(), int(QDialog::Accepted));
+    EXPECT_FALSE(f.isVisible());
+    // The rows and their values are in the new structure, which has PRIM and no OLDCOL.
+    EXPECT_EQ(Scalar("SELECT count(*) FROM CARDS WHERE PRIM IS NULL").toInt(), 2);
+    EXPECT_EQ(Scalar("SELECT SUMMA FROM CARDS WHERE ID = 2").toDouble(), 20.0);
+    EXPECT_EQ(Scalar("SELECT NAIM FROM CARDS WHERE ID = 1").toString().trimmed(), QStringLiteral("Станок"));
+    QSqlQuery old(db->Handle());
+    EXPECT_FALSE(old.exec("SELECT OLDCOL FROM CARDS"));
+    // Not asked, the version is not noted.
+    EXPECT_TRUE(services.encoded.isEmpty());
+
+    // The program's own database behind a newer program: the version is noted after the run.
+    if (GetParam() != TestDriver::Sqlite) return;
+    // The version test's runs left a temporary database of that name behind.
+    Session().CloseDatabase(Session().FindDatabase(QStringLiteral("TRAMIN")));
+    auto tramin = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("TRAMIN"));
+    tramin->Open();
+    TTblInfo own;
+    DescribeCards(own);
+    own.Alias = "OWNCARDS";
+    own.Database = "TRAMIN";
+    MakeTable(own, {{1, QStringLiteral("Станок")}}, true);
+    const QString running = ProgramVersionText();
+    SetProgramVersionText(QStringLiteral("10.85"));
+    TTblRestructForm g;
+    ASSERT_TRUE(g.Init(own, *GetTblMan(), 0));
+    g.ShowForm(false);
+    prompts.Answer(mrYes, "Осуществить реструктуризацию таблицы ?").Answer(mrOk, "Скопировано записей:  1");
+    g.OkBtnClick();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(services.encoded, QStringList{"1=" + QString::number(ParseProgramVersion("10.85"))});
+    EXPECT_EQ(g.result(), int(QDialog::Accepted));
+    SetProgramVersionText(running);
+}
+
+// A table of a local kind whose own table is missing while the database keeps one of the
+// same name with ".DBF": shown, the dialog asks before taking it; without the dialog it asks
+// only while the mass-operation settings say so. SQLite reads a dotted name as a table of
+// another schema, so the twin's columns do not read: that is told, "&Выполнить" stays off and
+// nothing is changed.
+TEST_P(TblRestructDialog, AMissingTableIsReplacedByItsDbfTwinOnlyOnTheUsersWord)
+{
+    if (GetParam() != TestDriver::Sqlite) GTEST_SKIP() << "the local kinds keep their tables in SQLite";
+    db->Execute("CREATE TABLE \"PXCARDS.DBF\" (ID INTEGER, NAIM VARCHAR(20))");
+    TTblInfo px;
+    Describe(px, "PXCARDS");
+    px.ServerKind = TblServer::Paradox;
+    AddField(px, "ID", 0, 0, 0, {}, 11);
+    AddField(px, "NAIM", 1, 20);
+    AddField(px, "PRIM", 1, 40);
+    const bool warn = CallRestrCond().WarnDbTrans;
+    const struct {
+        bool shown, warnSetting;
+        int answer;  // 0: not asked
+        bool taken;
+    } cases[] = {
+        {true, false, mrYes, true},
+        {true, true, mrNo, false},
+        {false, false, 0, true},
+        {false, true, mrYes, true},
+        {false, true, mrNo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shown " << c.shown << ", warn " << c.warnSetting << ", answer " << c.answer);
+        CallRestrCond().WarnDbTrans = c.warnSetting;
+        ScriptedPrompts prompts;
+        if (c.answer)
+            prompts.Answer(c.answer, "Таблица PXCARDS.DB отсутствует,\nно есть таблица PXCARDS.DBF.\nИспользовать ее для "
+                                     "изменения структуры?");
+        if (c.taken) prompts.Answer(mrOk, "PXCARDS.DBF");
+        TTblRestructForm f;
+        ASSERT_TRUE(f.Init(px, *GetTblMan(), 0));
+        f.ShowForm(c.shown);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().size(), (c.answer ? 1u : 0u) + (c.taken ? 1u : 0u))
+            << prompts.Texts().join(u'\n').toStdString();
+        if (c.answer) EXPECT_EQ(prompts.shown().front().kind, TMsgKind::Confirmation);
+        if (c.taken) {
+            EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("PXCARDS.DBF"));
+            EXPECT_FALSE(f.OldNameChosen);
+            EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+            EXPECT_FALSE(f.OkBtn->isEnabled());
+        } else {
+            EXPECT_EQ(f.OldNameCmb->currentIndex(), -1);
+            EXPECT_FALSE(f.OkBtn->isEnabled());
+        }
+    }
+    CallRestrCond().WarnDbTrans = warn;
+    EXPECT_EQ(Scalar("SELECT count(*) FROM \"PXCARDS.DBF\"").toInt(), 0);
+    // A table of its own name is taken as it is, without the question.
+    db->Execute("CREATE TABLE PXCARDS (ID INTEGER, NAIM VARCHAR(20), OLD VARCHAR(5))");
+    ScriptedPrompts prompts;
+    TTblRestructForm f;
+    ASSERT_TRUE(f.Init(px, *GetTblMan(), 0));
+    f.ShowForm(true);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(f.OldNameCmb->currentText(), QStringLiteral("PXCARDS"));
+    EXPECT_EQ(f.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 3   Отмечено: 2"));
+}
+
+// An administrator opens a table whose name column is shorter than described: the
+// differences dialog's "Изменить структуру таблицы" opens the restructuring dialog, its run
+// rebuilds the table with every row, and the opening goes on over the rebuilt table.
+TEST_P(TblRestructDialog, TheDifferencesDialogRebuildsATableThatDiffersInMoreThanMissingColumns)
+{
+    UserKindScope admin(ukAdministrator);
+    services.version1 = ParseProgramVersion(ProgramVersionText());
+    info.FindFieldByName("NAIM")->Length = 60;
+    GetTblMan()->SaveTblInfo(info, false);
+    InstallTblStruErrForm();
+    InstallTblRestructForm();
+    ScriptedPrompts prompts;
+    prompts.Answer(mrYes, "Не все поля в исходной таблице отмечены")
+        .Answer(mrOk, "Структура таблицы успешно изменена.\n\nСкопировано записей:  2\nНарушений уникальности "
+                      "первичного ключа:  0");
+    QStringList details;
+    bool ran = false;
+    std::shared_ptr<bool> restruct;
+    auto differences = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblStruErrForm*>(w) != nullptr; },
+                                       [&](QWidget* w) {
+        auto& d = *dynamic_cast<TTblStruErrForm*>(w);
+        for (int i = 0; i < d.DetailList->count(); ++i) details << d.DetailList->item(i)->text();
+        restruct = WhenModalWindow([](QWidget* w) { return dynamic_cast<TTblRestructForm*>(w) != nullptr; },
+                                        [&](QWidget* w) {
+            auto& r = *dynamic_cast<TTblRestructForm*>(w);
+            QApplication::processEvents();
+            EXPECT_EQ(r.OldNameCmb->currentText(), QStringLiteral("CARDS"));
+            EXPECT_EQ(r.FieldMap->SrcStatusBar->currentMessage(), QStringLiteral("Полей: 4   Отмечено: 3"));
+            QTest::mouseClick(r.OkBtn, Qt::LeftButton);
+            ran = !r.isVisible();
+        });
+        QTest::mouseClick(d.RestructBtn, Qt::LeftButton);
+    });
+    TXTable t;
+    t.SetTblAlias("CARDS");
+    try {
+        t.Open();
+    } catch (const Exception& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+    }
+    EXPECT_TRUE(*differences);
+    ASSERT_TRUE(restruct);
+    EXPECT_TRUE(*restruct);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(details.contains(QStringLiteral("Размер поля 'NAIM' не соответствует описанию"), Qt::CaseInsensitive))
+        << details.join(u'\n').toStdString();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    ASSERT_TRUE(t.Active());
+    EXPECT_EQ(t.RecordCount(), 2);
+    ASSERT_NE(t.FindField("PRIM"), nullptr);
+    t.Close();
+    EXPECT_EQ(Scalar("SELECT NAIM FROM CARDS WHERE ID = 1").toString().trimmed(), QStringLiteral("Станок"));
+    EXPECT_EQ(Scalar("SELECT SUMMA FROM CARDS WHERE ID = 2").toDouble(), 20.0);
+    TblRestructSteps().RestructTable = nullptr;
+    SetTblStruErrDialog({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TblRestructDialog, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
