@@ -191,9 +191,10 @@ TEST_P(TransportRunWindow, AddsTheMissingRunMarkToTheTargetAndCopies)
     SaveDescribed(plain);
     QStringList restructured;
     const auto previous = TblRestructSteps().RestructTable;
-    TblRestructSteps().RestructTable = [&](const QString& alias) {
-        restructured << alias;
+    TblRestructSteps().RestructTable = [&](TTblInfo& info, bool, bool, int) {
+        restructured << info.Alias;
         db->Execute(QStringLiteral("ALTER TABLE TR_P ADD GM_TRAN VARCHAR(6)"));
+        return true;
     };
     Source({QStringLiteral("4, 'A', NULL, 1, ''")});
     Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_P"), {QStringLiteral("ID=OBOROT.ID")});
