@@ -5,13 +5,12 @@
 
 #include "config/config_base.h"
 #include "platform/base/cp1251.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
 #include "tableforms/tbl_struct.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tables/xtable_fixture.h"
+#include "tbl_struct_fixture.h"
 
 #include <QFile>
 
@@ -40,38 +39,14 @@ protected:
     }
 
     // The work tables as the shipped descriptions have them.
-    void MakeWork(bool fields = true, bool indexes = true)
+    void MakeWork()
     {
-        if (fields) {
-            TTblInfo info;
-            Describe(info, "TBLINFO");
-            AddField(info, "OWNER_KEY", 1, 38)->NotNull = true;
-            AddField(info, "NOM", 0, 0, 0, {}, 11);
-            for (auto [name, length] : std::initializer_list<std::pair<const char*, int>>{
-                     {"FNAME", 31}, {"FALIAS", 31}, {"FDESC", 80}, {"FTYPE", 12}, {"FSUBTYPE", 30}, {"FLEN", 10},
-                     {"FDEC", 10}, {"FNULL", 3}, {"FDEF", 80}, {"MESTO", 40}, {"STYPE", 16}, {"SALIAS", 31},
-                     {"SFIELD", 31}, {"SGROUP", 12}})
-                AddField(info, name, 1, length);
-            TTblIndex* key = info.Indexes.Add();
-            key->Name = "TBLINFO_KEY";
-            key->Key = "OWNER_KEY;NOM";
-            key->Primary = key->Unique = true;
-            MakeTable(info, {});
-        }
-        if (indexes) {
-            TTblInfo info;
-            Describe(info, "TBLINDEX");
-            AddField(info, "OWNER_KEY", 1, 38)->NotNull = true;
-            AddField(info, "NOM", 0, 0, 0, {}, 11);
-            for (auto [name, length] : std::initializer_list<std::pair<const char*, int>>{
-                     {"DESCRIPTION", 80}, {"INDEXNAME", 40}, {"INDEXKEY", 120}, {"ISPRIMARY", 3}, {"ISUNIQUE", 3},
-                     {"ISCASEINS", 3}, {"UNIQVIOLMSG", 120}})
-                AddField(info, name, 1, length);
-            TTblIndex* key = info.Indexes.Add();
-            key->Name = "TBLINDEX_KEY";
-            key->Key = "OWNER_KEY;NOM";
-            MakeTable(info, {});
-        }
+        TTblInfo fields, indexes;
+        Describe(fields, "TBLINFO");
+        Describe(indexes, "TBLINDEX");
+        DescribeStructWorkTables(fields, indexes);
+        MakeTable(fields, {});
+        MakeTable(indexes, {});
     }
     // Table forms written into a fresh TFMAN.DAT.
     void WriteForms()
@@ -100,22 +75,9 @@ protected:
         return *c;
     }
 
-    // Every row of the owner's rows of a work table, its columns joined by "|", raw.
     QStringList Rows(const QString& table, const QString& owner, const QString& columns)
     {
-        TQuery q;
-        q.DatabaseName = QStringLiteral("XTEST");
-        q.SQL = QStringList{QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
-                            QStringLiteral(" WHERE OWNER_KEY=:K ORDER BY NOM")};
-        q.ParamByName(QStringLiteral("K")).SetValue(owner);
-        q.Open();
-        QStringList rows;
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList cells;
-            for (int i = 0; i < q.Fields().Count(); ++i) cells << (q.Fields()[i].IsNull() ? QString() : q.Fields()[i].AsString());
-            rows << cells.join(u'|');
-        }
-        return rows;
+        return StructRows(QStringLiteral("XTEST"), table, owner, columns);
     }
     QStringList FieldRows(const QString& owner)
     {

@@ -3028,7 +3028,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
         // Each entry's text, and the later work that brings its command.
         {QStringLiteral("Настройка импорта из Excel"), "the import from Excel"},
         {QStringLiteral("Импорт данных из Excel"), "the import from Excel"},
-        {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Транспорт данных"), "the data transport"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
