@@ -265,3 +265,42 @@ TEST_P(StructWindow, ADescriptionGoneSinceTheChoiceIsToldAndBothPagesAreCleared)
 }
 
 }  // namespace
+
+namespace {
+
+// "Проверка индексов" under the wait window with Stop: the repeated names in the table form
+// titled with the alias, or the message that there are none.
+TEST_P(StructWindow, TheIndexCheckShowsTheRepeatedNamesOrSaysThereAreNone)
+{
+    prompts.Answer(mrOk, "Замечаний по индексам нет");
+    ShowIndexNameCheck(nullptr, "XTEST");
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_TRUE(prompts.wait.captions.contains("Проверка индексов XTEST")) << prompts.wait.captions.join(u'\n').toStdString();
+    EXPECT_FALSE(prompts.wait.visible);
+
+    TTblInfo copy;
+    Describe(copy, "CARDS_COPY");
+    AddField(copy, "ID", 0, 0, 0, {}, 11);
+    TTblIndex* x = copy.Indexes.Add();
+    x->Name = "cards_pk";
+    x->Key = "ID";
+    GetTblMan()->SaveTblInfo(copy, false);
+    QString title;
+    int rows = -1;
+    // The table form opens modally, in a dialog of its own.
+    auto shown = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; },
+                                 [&](QWidget* w) {
+                                     auto* form = w->findChild<TTfWndForm*>();
+                                     title = w->windowTitle();
+                                     rows = 0;
+                                     for (form->Table()->First(); !form->Table()->Eof(); form->Table()->Next()) ++rows;
+                                     w->close();
+                                 });
+    ShowIndexNameCheck(nullptr, "XTEST");
+    EXPECT_TRUE(*shown);
+    EXPECT_EQ(title, "Замечания по индексам XTEST");
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(StructRows("XTEST", "TBLINDEX", StructOwnerKey(), "DESCRIPTION,INDEXNAME").size(), 2);
+}
+
+}  // namespace
