@@ -1,12 +1,7 @@
 #include "tableforms/tbl_struct.h"
 
-#include "common/app_exception.h"
-#include "common/choice.h"
-#include "common/message_boxes.h"
 #include "common/number_text.h"
-#include "common/prompts.h"
 #include "common/text_utils.h"
-#include "common/wait_window.h"
 #include "platform/base/cp1251.h"
 #include "platform/base/exception.h"
 #include "platform/base/utf16_text.h"
@@ -28,7 +23,6 @@
 #include <QSaveFile>
 #include <QUuid>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -361,38 +355,4 @@ int CheckIndexNames(const QString& databaseAlias, const QString& owner, const st
     }
     ReplaceRows(*work, owner, rows);
     return int(rows.size());
-}
-
-void ShowIndexNameCheck(QObject* owner, const QString& databaseAlias)
-{
-    TWaitClick& stop = WaitClick();
-    stop.FStopped = false;
-    stop.FKeepWait = false;
-    stop.FQuestion = T(S::CheckStopQuestion);
-    int found = 0;
-    try {
-        {
-            TWaitBox wait(T(S::CheckWait) + databaseAlias, stop.Handler());
-            found = CheckIndexNames(databaseAlias, StructOwnerKey(), [&] {
-                GetPrompts().ProcessMessages();
-                return !stop.FStopped;
-            });
-        }
-        if (found == 0) {
-            InfoBox(ApplicationTitle(), T(S::CheckNothing));
-            return;
-        }
-        TTfInfo info;
-        GetTfMan()->LoadInfo(T(S::IndexesAlias), info);
-        info.Title = T(S::CheckTitle) + databaseAlias;
-        TRestrictInfo& r = info.Restrict;
-        r.NumKeyFields = 1;
-        r.KeyField[0] = T(S::OwnerField);
-        r.NumKeyVals = 1;
-        r.KeyVal[0] = StructOwnerKey();
-        GetTfMan()->ShowFormOfInfo(owner, info);
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        ShowAppException(e);
-    }
 }

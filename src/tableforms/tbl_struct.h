@@ -10,7 +10,6 @@
 
 #include <functional>
 
-class QObject;
 class TTblField;
 class TTblInfo;
 
@@ -42,7 +41,3 @@ void SaveStructText(const QString& path, const QStringList& lines);
 // the name's group. `goOn` is asked before each table; false ends the check with what it has.
 // The number of rows written.
 int CheckIndexNames(const QString& databaseAlias, const QString& owner, const std::function<bool()>& goOn = {});
-// The check under the wait window with its Stop button; then "Замечаний по индексам нет", or
-// the table form TBLINDEX titled "Замечания по индексам " + alias over the rows found, owned by
-// `owner`. Errors are shown.
-void ShowIndexNameCheck(QObject* owner, const QString& databaseAlias);

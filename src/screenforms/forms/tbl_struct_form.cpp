@@ -154,7 +154,7 @@ TfrmStruct::TfrmStruct(QWidget* owner) : QDialog(owner ? owner : QApplication::a
     connect(btPrint, &QToolButton::clicked, this, [this] { Guarded([this] { btPrintClick(); }); });
     connect(btExit, &QToolButton::clicked, this, [this] { close(); });
     connect(Pages, &QTabWidget::currentChanged, this, [this] { PagesChange(); });
-    resize(860, 520);
+    resize(1040, 560);
     Guarded([this] { FormCreate(); });
 }
 

@@ -12,7 +12,7 @@
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/forms/tt_list_form.h"
-#include "tableforms/tbl_struct.h"
+#include "tableforms/forms/index_name_check.h"
 #include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"

@@ -11,6 +11,7 @@
 #include "tableforms/forms/tf_ctl.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_fixture.h"
+#include "tableforms/forms/index_name_check.h"
 #include "tableforms/tbl_struct.h"
 #include "tableforms/tbl_struct_fixture.h"
 #include "tables/xtable.h"
