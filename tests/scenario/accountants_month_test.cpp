@@ -12293,11 +12293,32 @@ MONTH_STEP(TheStructureOfTheCardsTableSavedAsText)
         });
         QTest::mouseClick(f.btSave, Qt::LeftButton);
         EXPECT_TRUE(*asked);
+        // Tabs chosen on "Настройка" are the setting the window opens with next time.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        EXPECT_EQ(f.grgSep->GetItemIndex(), 0);
+        QRadioButton* tabs = f.grgSep->Button(1);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(8, tabs->height() / 2));
         QTest::mouseClick(f.btExit, Qt::LeftButton);
     });
     const QString entry = S("Распечатка описаний таблиц");
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), entry), entry));
     EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_structsep'")).trimmed(), QStringLiteral("1"));
+    int reopenedWith = -1;
+    auto again = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmStruct*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TfrmStruct*>(w);
+        reopenedWith = f.grgSep->GetItemIndex();
+        QTabBar* bar = f.Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        s.Picture(QStringLiteral("table_structure_settings"), &f);
+        QRadioButton* padded = f.grgSep->Button(0);
+        QTest::mouseClick(padded, Qt::LeftButton, {}, QPoint(8, padded->height() / 2));
+        QTest::mouseClick(f.btExit, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), entry), entry));
+    EXPECT_TRUE(WaitFor([&] { return *again; }));
+    EXPECT_EQ(reopenedWith, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_structsep'")).trimmed(), QStringLiteral("0"));
     EXPECT_EQ(caption, S("OC_NOM - [%1]").arg(cards.Caption));
 
     // A row a field of the description, in its order, with its kind and size.

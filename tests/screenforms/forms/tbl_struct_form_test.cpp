@@ -163,9 +163,21 @@ TEST_P(StructWindow, AChosenTableFillsBothPagesAndTheButtonsFollowThePages)
     EXPECT_TRUE(w.btPrint->isEnabled());
     Picture(w, "structure_fields.png");
 
+    // Each page prints its own table form through the table form's standard print, with the
+    // rows of this run only.
+    QStringList printed;
+    TfWndServices().ShowTfReportForm = [&](const QString& title, TXDBGrid& grid, const QString& alias) {
+        printed << title + u'|' + alias + u'|' + QString::number(grid.DataSource()->DataSet()->RecordCount());
+    };
+    QTest::mouseClick(w.btPrint, Qt::LeftButton);
     ShowPage(w, 1);
     EXPECT_FALSE(w.btSave->isEnabled());
     EXPECT_TRUE(w.btPrint->isEnabled());
+    QTest::mouseClick(w.btPrint, Qt::LeftButton);
+    // The report is titled with the window's caption, the chosen table.
+    EXPECT_EQ(printed, QStringList({w.windowTitle() + "|TBLINFO|" + QString::number(cards.Fields.Count()),
+                                    w.windowTitle() + "|TBLINDEX|" + QString::number(cards.Indexes.Count())}))
+        << prompts.Texts().join(u'\n').toStdString();
     Picture(w, "structure_indexes.png");
     ShowPage(w, 2);
     EXPECT_FALSE(w.btSave->isEnabled());
