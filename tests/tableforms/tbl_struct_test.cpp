@@ -323,6 +323,15 @@ TEST_P(TblStruct, TheTextFileIsWrittenByteForByteInBothModes)
     EXPECT_EQ(StructTextLines("SUBJ", false, "A"),
               QStringList({"Структура таблицы SUBJ", "", "  N Описание" + QString(28, u' '), QString(40, u'-'),
                            "  1 " + Pad("Номер", 36), "  2 " + QString(35, u'Д') + u' ', "  3 " + Pad("Ключ", 36)}));
+
+    // With tabs an empty first cell keeps its tab: the columns of every line stay in place.
+    forms.clear();
+    TTfInfo& decimals = Form("TBLINFO", "TBLINFO");
+    Column(decimals, "FDEC").LookupVisible = true;
+    Column(decimals, "FDESC").LookupVisible = true;
+    WriteForms();
+    EXPECT_EQ(StructTextLines("SUBJ", true, "A"),
+              QStringList({"Структура таблицы SUBJ", "", "Дес\tОписание", "\tНомер", "\t" + QString(40, u'Д'), "\tКлюч"}));
 }
 
 TEST_P(TblStruct, RepeatedIndexNamesOfTheAliasAreListedByGroup)
