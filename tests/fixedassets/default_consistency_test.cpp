@@ -19,6 +19,7 @@
 #include "reports/report_man.h"
 #include "reports/xr_info.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/tbl_struct.h"
 #include "scripting/bp_info.h"
 #include "scripting/bp_prg.h"
 #include "scripting/bp_reestr.h"
@@ -273,6 +274,29 @@ TEST_P(DefaultConsistency, EveryShippedImportSchemeNamesItsTableFieldsAndWorkboo
     store.Close();
     EXPECT_GE(schemes, 1);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(u'\n').toStdString();
+}
+
+// The check of index names over the shipped dictionary lists what its descriptions hold: on a
+// server an index name belongs to the whole database, so none of them repeats.
+TEST_P(DefaultConsistency, TheCheckOfIndexNamesFindsNoShippedNameRepeated)
+{
+    std::map<QString, QStringList> tables;
+    for (const auto& item : GetTblMan()->GetItems()) {
+        if (item->Info.Database.compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) != 0) continue;
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(item->Alias(), info);
+        for (const auto& x : info.Indexes) tables[x->Name.toUpper()] << info.Alias;
+    }
+    ASSERT_GE(tables.size(), 50u);
+    QStringList repeated;
+    for (const auto& [name, owners] : tables)
+        if (owners.size() > 1) repeated << name + QStringLiteral(": ") + owners.join(u',');
+    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(u'\n').toStdString();
+    EXPECT_EQ(CheckIndexNames(QStringLiteral("TRAMIN"), QStringLiteral("CHECK")), repeated.size());
+    QSqlQuery q(db->Handle());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM TBLINDEX WHERE OWNER_KEY = 'CHECK'")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
 }
 
 // The common places: a place bound to a field names a field of a table of its type, a grid

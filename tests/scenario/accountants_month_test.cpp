@@ -173,6 +173,9 @@
 #include "tableforms/forms/db_grid.h"
 #include "tableforms/forms/inplace_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tableforms/tbl_struct.h"
+#include "screenforms/forms/tbl_struct_form.h"
+#include "support/office_program.h"
 #include "tableforms/forms/tf_edit_form.h"
 #include "tableforms/forms/tt_edit_form.h"
 #include "tableforms/forms/tt_list_form.h"
@@ -252,6 +255,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -12516,6 +12521,134 @@ MONTH_STEP(AnIndexOfTheCardsByDepartmentAddedAndCreated)
     EXPECT_EQ(index->Key, QStringLiteral("OTDEL"));
     EXPECT_EQ(index->Caption, S("По подразделению"));
     EXPECT_FALSE(index->Primary);
+}
+
+// "Распечатка описаний таблиц": the administrator chooses the cards' table in the table chooser;
+// its fields and indexes fill the two pages with his own rows of TBLINFO and TBLINDEX (one a
+// field and an index of its description, every column and the new index of the server's
+// catalogue among them), and the field list saved as text reads back in the office program as
+// Windows-1251 text, line for line.
+MONTH_STEP(TheStructureOfTheCardsTableSavedAsText)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTblInfo cards;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_NOM"), cards);
+    const QString own = QStringLiteral(" WHERE OWNER_KEY = '") + StructOwnerKey() + u'\'';
+    const QString saved = s.dir.File(QStringLiteral("OC_NOM.txt"));
+    QFile::remove(saved);
+    QString caption;
+    QStringList fields, indexes;
+    auto shown = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmStruct*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TfrmStruct*>(w);
+        EXPECT_EQ(f.windowTitle(), S("Структура таблиц БД 'Трамин'"));
+        EXPECT_FALSE(f.btSave->isEnabled());
+        auto chosen = WhenModal<TSelTableForm>([](TSelTableForm* c) {
+            for (int i = 0; i < c->ListBox->count(); ++i)
+                if (c->RowTexts(i).value(0) == QStringLiteral("OC_NOM")) {
+                    c->ListBox->setCurrentRow(i);
+                    c->ListBox->item(i)->setSelected(true);
+                }
+            QTest::mouseClick(c->OkBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.TblAliasBtn, Qt::LeftButton);
+        EXPECT_TRUE(*chosen);
+        caption = f.windowTitle();
+        fields = RowsText(QStringLiteral("SELECT NOM, FNAME, FTYPE, FLEN FROM TBLINFO") + own + QStringLiteral(" ORDER BY NOM"));
+        indexes = RowsText(QStringLiteral("SELECT INDEXNAME, INDEXKEY FROM TBLINDEX") + own + QStringLiteral(" ORDER BY NOM"));
+        EXPECT_TRUE(f.btSave->isEnabled());
+        EXPECT_TRUE(f.btPrint->isEnabled());
+        s.Picture(QStringLiteral("table_structure_fields"), &f);
+        QTabBar* bar = f.Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+        EXPECT_FALSE(f.btSave->isEnabled());
+        s.Picture(QStringLiteral("table_structure_indexes"), &f);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        auto asked = WhenModal<QFileDialog>([&](QFileDialog* d) {
+            auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->text(), QStringLiteral("OC_NOM"));
+            name->setText(saved);
+            QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.btSave, Qt::LeftButton);
+        EXPECT_TRUE(*asked);
+        // Tabs chosen on "Настройка" are the setting the window opens with next time.
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        EXPECT_EQ(f.grgSep->GetItemIndex(), 0);
+        QRadioButton* tabs = f.grgSep->Button(1);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(8, tabs->height() / 2));
+        QTest::mouseClick(f.btExit, Qt::LeftButton);
+    });
+    const QString entry = S("Распечатка описаний таблиц");
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), entry), entry));
+    EXPECT_TRUE(WaitFor([&] { return *shown; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_structsep'")).trimmed(), QStringLiteral("1"));
+    int reopenedWith = -1;
+    auto again = WhenModalWindow([](QWidget* w) { return qobject_cast<TfrmStruct*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TfrmStruct*>(w);
+        reopenedWith = f.grgSep->GetItemIndex();
+        QTabBar* bar = f.Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        s.Picture(QStringLiteral("table_structure_settings"), &f);
+        QRadioButton* padded = f.grgSep->Button(0);
+        QTest::mouseClick(padded, Qt::LeftButton, {}, QPoint(8, padded->height() / 2));
+        QTest::mouseClick(f.btExit, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), entry), entry));
+    EXPECT_TRUE(WaitFor([&] { return *again; }));
+    EXPECT_EQ(reopenedWith, 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_structsep'")).trimmed(), QStringLiteral("0"));
+    EXPECT_EQ(caption, S("OC_NOM - [%1]").arg(cards.Caption));
+
+    // A row a field of the description, in its order, with its kind and size.
+    ASSERT_EQ(fields.size(), cards.Fields.Count());
+    for (int i = 0; i < cards.Fields.Count(); ++i) {
+        const TTblField& field = *cards.Fields.GetItem(i);
+        EXPECT_EQ(fields[i], QStringLiteral("%1|%2|%3|%4").arg(i + 1).arg(field.FieldName, FieldKindText(field.Kind)).arg(field.Length));
+    }
+    // Every column the server keeps of the table is listed.
+    const QStringList columns = RowsText(
+        s.server ? QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'OC_NOM'")
+                 : QStringLiteral("SELECT UPPER(name) FROM pragma_table_info('OC_NOM')"));
+    ASSERT_FALSE(columns.isEmpty());
+    QStringList listed;
+    for (const QString& row : fields) listed << row.section(u'|', 1, 1).toUpper();
+    for (const QString& column : columns) EXPECT_TRUE(listed.contains(column)) << column.toStdString();
+    ASSERT_EQ(indexes.size(), cards.Indexes.Count());
+    for (int i = 0; i < cards.Indexes.Count(); ++i)
+        EXPECT_EQ(indexes[i], cards.Indexes.GetItem(i)->Name + u'|' + cards.Indexes.GetItem(i)->Key);
+    EXPECT_TRUE(indexes.contains(QStringLiteral("OC_NOM_OTDEL|OTDEL"))) << indexes.join(u'\n').toStdString();
+
+    // The file: the title, a blank line, the header and its rule, a line a field.
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << TextsSince(s.prompts, from).toStdString();
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+    QStringList lines = FromCp1251(bytes).split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.takeLast(), QString());
+    ASSERT_EQ(lines.size(), 4 + cards.Fields.Count());
+    EXPECT_EQ(lines[0], S("Структура таблицы ") + caption);
+    EXPECT_TRUE(lines[2].startsWith(S("  N Имя поля    Тип поля    Подтип          Длина")));
+    EXPECT_EQ(lines[3], QString(lines[2].size(), u'-'));
+    for (int i = 0; i < cards.Fields.Count(); ++i)
+        EXPECT_TRUE(lines[4 + i].startsWith(QString::number(i + 1).rightJustified(3) + u' ' +
+                                            cards.Fields.GetItem(i)->FieldName.leftJustified(12, u' ', true)))
+            << lines[4 + i].toStdString();
+    if (LibreOffice().isEmpty()) GTEST_SKIP() << "no office program to read the text file back";
+    TempFolder office;
+    const QString read = Convert(saved, QStringLiteral("txt:Text (encoded):UTF8,LF,,,"), office,
+                                 QStringLiteral("Text (encoded):MS_1251,CRLF,,,"));
+    QFile back(read);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly)) << read.toStdString();
+    QString text = QString::fromUtf8(back.readAll());
+    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    QStringList readLines = text.split(u'\n');
+    if (readLines.last().isEmpty()) readLines.removeLast();
+    EXPECT_EQ(readLines, lines);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // "Мастер таблиц" → the cards' description → "Поля таблицы" → "Связь со справочником": the

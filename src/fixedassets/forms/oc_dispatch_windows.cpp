@@ -25,6 +25,7 @@
 #include "fixedassets/oc_period.h"
 #include "screenforms/forms/crt_mo.h"
 #include "screenforms/forms/edit_tt.h"
+#include "screenforms/forms/tbl_struct_form.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -78,6 +79,11 @@ void InstallOCDispatchWindows()
     // "Редактор эталонного массива": the standard array of common places, an administrator's.
     SetOCTarget(TOCTarget::CommonPlacesEditor, [](const TOCTargetArgs&) {
         ShowCrtMO();
+        return true;
+    });
+    // "Распечатка описаний таблиц": the structure window of a chosen table.
+    SetOCTarget(TOCTarget::TableStructure, [](const TOCTargetArgs&) {
+        ShowTableStructure();
         return true;
     });
     InstallOCColorWindows();

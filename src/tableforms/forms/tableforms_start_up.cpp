@@ -2,6 +2,7 @@
 
 #include "tables/forms/tbl_edit_form.h"
 #include "tables/forms/tbl_list_form.h"
+#include "tables/tbl_index_check.h"
 #include "tableforms/forms/cond_form.h"
 #include "tableforms/forms/memo_edit.h"
 #include "tableforms/forms/sel_entry_forms.h"
@@ -12,6 +13,7 @@
 #include "tableforms/forms/tf_ref_book_windows.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/forms/tt_list_form.h"
+#include "tableforms/forms/index_name_check.h"
 #include "tableforms/tf_link_tables.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
@@ -108,6 +110,8 @@ void InstallTableForms()
     TblEditSteps().EditQuery = [](QString& name, QWidget* owner) {
         return TfLinkQueries().Edit && TfLinkQueries().Edit(owner, name);
     };
+    // "Проверка индексов" of the mass table operations lists the repeated index names in TBLINDEX.
+    TblIndexCheckSteps().CheckIndexNames = ShowIndexNameCheck;
     // The picker of "Сравнить разные" of "Мастер таблиц".
     TblManWindows().PickTable = [](QObject* owner, const std::vector<TTblItem*>& entries, int current) {
         TSelTableForm picker(qobject_cast<QWidget*>(owner));

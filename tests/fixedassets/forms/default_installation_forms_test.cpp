@@ -216,6 +216,7 @@
 #include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
+#include "tables/tbl_index_check.h"
 #include "tables/tbl_services.h"
 
 #include <QAction>
@@ -3065,7 +3066,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
         {QStringLiteral("выбор схемы импорта"), "the scheme tree of the import from Excel"},
-        {QStringLiteral("Распечатка описаний таблиц"), "the printout of the table descriptions"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
@@ -6924,6 +6924,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/scripting/bp_man.h", "TBPManWindows", [] { return seams::StepsSet<1>(BPManWindows()); }},
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
+        {"src/tables/tbl_index_check.h", "TTblIndexCheckSteps", [] { return seams::StepsSet<1>(TblIndexCheckSteps()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {

@@ -1,0 +1,7 @@
+#include "tables/tbl_index_check.h"
+
+TTblIndexCheckSteps& TblIndexCheckSteps()
+{
+    static TTblIndexCheckSteps steps;
+    return steps;
+}
