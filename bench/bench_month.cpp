@@ -13,6 +13,9 @@
 //                                   shown beside the plain statements' own growth
 //   bench_month --firebird          the amortisation run on embedded Firebird (by CPU, at most
 //                                   1.5); the other steps have SQLite fixtures only
+//   bench_month --server            the amortisation run on a Firebird server of its own (the
+//                                   tests' server, 127.0.0.1), by the clock, shown only (the
+//                                   work is in the server's process); the other steps on SQLite
 //
 // For every step and size: its time, its ratio against the plain statements (the step's own
 // bench's target), and its memory peak in MB (the posting: its own peak within its process,
@@ -113,7 +116,7 @@ struct TStep {
     const char* sizeEnv;  // the variable giving it the size, or null: `--cards N`
     double target;      // its ratio against the plain statements, at most (its bench's own)
     TFigures (*read)(const TChild&);
-    bool firebird = false;  // has a Firebird fixture (--firebird)
+    bool firebird = false;  // has a Firebird fixture (--firebird, --server)
 };
 
 TFigures ReadRun(const TChild& c)
@@ -192,14 +195,19 @@ void Echo(const QString& out)
     std::fflush(stdout);
 }
 
-TFigures Measure(const TStep& step, int cards, bool firebird)
+// Where the steps with a Firebird fixture run.
+enum class TEngine { Sqlite, Embedded, Server };
+
+TFigures Measure(const TStep& step, int cards, TEngine engine)
 {
     const QString exe = QCoreApplication::applicationDirPath() + u'/' + QLatin1String(step.bench);
-    const bool onFirebird = firebird && step.firebird;
+    const bool onServer = engine == TEngine::Server && step.firebird;
+    const bool onFirebird = engine == TEngine::Embedded && step.firebird;
     const QString what = QStringLiteral("%1, %2 cards%3")
                              .arg(QLatin1String(step.name))
                              .arg(cards)
-                             .arg(onFirebird ? QStringLiteral(", Firebird") : QString());
+                             .arg(onFirebird ? QStringLiteral(", Firebird")
+                                             : onServer ? QStringLiteral(", the Firebird server") : QString());
     if (!QFileInfo(exe).isExecutable()) {
         BenchFail(what + QStringLiteral(": ") + exe + QStringLiteral(" is not built"));
         return {};
@@ -207,14 +215,18 @@ TFigures Measure(const TStep& step, int cards, bool firebird)
     QStringList args;
     if (!step.sizeEnv) args << QStringLiteral("--cards") << QString::number(cards);
     if (onFirebird) args << QStringLiteral("--firebird");
+    if (onServer) args << QStringLiteral("--server");
     const TChild child = RunChild(exe, args, step.sizeEnv, cards);
     TFigures f = (onFirebird ? ReadRunByCpu : step.read)(child);
-    // Embedded Firebird's run against its plain INSERTs: its bench's own target.
-    const double target = onFirebird ? 1.5 : step.target;
+    if (onServer) f.walKb = -1;  // the server's database keeps no -wal file
+    // Embedded Firebird's run against its plain INSERTs: its bench's own target. The server's
+    // run has none (its bench shows it only).
+    const double target = onFirebird ? 1.5 : onServer ? 0 : step.target;
     if (f.peakKb == 0) f.peakKb = child.peakKb;
-    std::printf("%s: %.2f s, plain statements %.2f s, %.2f times (at most %g%s); memory peak %.1f MB; the whole "
+    std::printf("%s: %.2f s, plain statements %.2f s, %.2f times (%s%s); memory peak %.1f MB; the whole "
                 "step with its fixture %.1f s\n",
-                qUtf8Printable(what), f.seconds, f.plain, f.plain > 0 ? f.seconds / f.plain : 0.0, target,
+                qUtf8Printable(what), f.seconds, f.plain, f.plain > 0 ? f.seconds / f.plain : 0.0,
+                target > 0 ? qUtf8Printable(QStringLiteral("at most %1").arg(target)) : "shown only",
                 onFirebird ? ", by CPU" : "", double(f.peakKb) / 1024.0, child.wall);
     Echo(child.out);
     if (child.exitCode != 0) {
@@ -231,8 +243,11 @@ TFigures Measure(const TStep& step, int cards, bool firebird)
         BenchFail(what + QStringLiteral(": its bench did not tell its times"));
         return {};
     }
-    BenchTarget(what + QStringLiteral(" / plain statements%1").arg(onFirebird ? QStringLiteral(", by CPU") : QString()),
-                f.seconds / f.plain, target);
+    const QString ratio = what + QStringLiteral(" / plain statements%1").arg(onFirebird ? QStringLiteral(", by CPU") : QString());
+    if (target > 0)
+        BenchTarget(ratio, f.seconds / f.plain, target);
+    else
+        BenchFigure(ratio, f.seconds / f.plain);
     BenchFigure(what + QStringLiteral(": memory peak, MB"), double(f.peakKb) / 1024.0);
     // The run checkpoints as it goes: its -wal file stays within the same bound at every size.
     if (f.walKb >= 0) BenchTarget(what + QStringLiteral(": peak -wal, MB"), double(f.walKb) / 1024.0, 64);
@@ -252,15 +267,17 @@ int main(int argc, char** argv)
         if (args[i] == QStringLiteral("--cards")) cards = args[i + 1].toInt();
         if (args[i] == QStringLiteral("--growth")) larger = args[i + 1].toInt();
     }
-    const bool firebird = args.contains(QStringLiteral("--firebird"));
+    const TEngine engine = args.contains(QStringLiteral("--server"))     ? TEngine::Server
+                           : args.contains(QStringLiteral("--firebird")) ? TEngine::Embedded
+                                                                         : TEngine::Sqlite;
     if (cards <= 0 || larger < 0) {
-        std::fprintf(stderr, "usage: bench_month [--cards N | --large] [--growth M] [--firebird]\n");
+        std::fprintf(stderr, "usage: bench_month [--cards N | --large] [--growth M] [--firebird | --server]\n");
         return 2;
     }
     for (const TStep& step : kSteps) {
-        const TFigures small = Measure(step, cards, firebird);
+        const TFigures small = Measure(step, cards, engine);
         if (larger <= 0 || small.seconds <= 0) continue;
-        const TFigures large = Measure(step, larger, firebird);
+        const TFigures large = Measure(step, larger, engine);
         if (large.seconds < 0) continue;
         const double cardsRatio = double(larger) / double(cards);
         // The plain statements' own growth tells how much of it is the database's (its indexes deepen).

@@ -3,8 +3,9 @@
 // rows of the month not yet in the cards; the close (carry, month query of every department,
 // mark, settings) and the reopening, against plain prepared statements writing the same rows:
 // per card the month's row read once, its amounts added into the card, the row marked carried
-// and the card moved to the next month, then moved back, one transaction each way. The plain
-// UPDATEs of ON_CARD alone (once each way) are timed as well and their ratio printed after it.
+// and the card moved to the next month; then the amounts taken out again, the mark put back and
+// the card moved back; one transaction each way. The plain UPDATEs of ON_CARD alone (once each
+// way) are timed as well and their ratio printed after it.
 // The reopening's question ("Вы хотите открыть предыдущий период ...", answered No) is timed
 // from the command on, against the plain statements it stands on: the two period settings
 // and the closed and calculated periods read once each.
@@ -160,8 +161,10 @@ void Restore(TDatabase& db, const QString& prefix)
 }
 
 // The close and the reopening's rows written by plain prepared statements, card by card: the
-// month's row read once, its amounts added into the card and the row marked carried, the card
-// moved to the next month; then, in a transaction of its own, the card moved back.
+// month's row read once, its amounts added into the card (a column whose amount is nought
+// left as it stands) and the row marked carried, the card moved to the next month; then, in a
+// transaction of its own, each carried row read again, its amounts taken out of the card, its
+// mark put back to 0 and the card moved back.
 double PlainCloseAndOpen(TDatabase& db)
 {
     QSqlDatabase& h = db.Handle();
@@ -169,42 +172,51 @@ double PlainCloseAndOpen(TDatabase& db)
     t.start();
     QSqlQuery read(h), carry(h), mark(h), move(h);
     read.prepare(QStringLiteral("SELECT SAM, SAM_V, SAM_KR, SAM_KR_V FROM OC_AMORT WHERE PERIOD = '200401' AND COD = ? "
-                                "AND MAINFLAG = 0 AND COALESCE(ON_CARD, 0) = 0"));
-    carry.prepare(QStringLiteral("UPDATE OC_NOM SET S_IZNOC = COALESCE(S_IZNOC, 0) + ?, AMMEC = COALESCE(AMMEC, 0) + ?, "
-                                 "OSTCTOIM = COALESCE(OSTCTOIM, 0) - ?, S_IZNOV = COALESCE(S_IZNOV, 0) + ?, "
-                                 "AVMEC = COALESCE(AVMEC, 0) + ?, OSTCTOIV = COALESCE(OSTCTOIV, 0) - ?, "
-                                 "AMMEC_KR = COALESCE(AMMEC_KR, 0) + ?, AVMEC_KR = COALESCE(AVMEC_KR, 0) + ? WHERE COD = ?"));
-    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = 1 WHERE PERIOD = '200401' AND COD = ?"));
+                                "AND MAINFLAG = 0 AND COALESCE(ON_CARD, 0) = ?"));
+    // Each column: its amount (nought leaves it), then the amount signed by the way it goes.
+    QString sets;
+    for (const auto& [column, sign] : {std::pair{"S_IZNOC", '+'}, std::pair{"AMMEC", '+'}, std::pair{"OSTCTOIM", '-'},
+                                       std::pair{"S_IZNOV", '+'}, std::pair{"AVMEC", '+'}, std::pair{"OSTCTOIV", '-'},
+                                       std::pair{"AMMEC_KR", '+'}, std::pair{"AVMEC_KR", '+'}}) {
+        if (!sets.isEmpty()) sets += QStringLiteral(", ");
+        sets += QStringLiteral("%1 = CASE WHEN ? = 0 THEN %1 ELSE ROUND(COALESCE(%1, 0) %2 ?, 2) END")
+                    .arg(QLatin1String(column), QChar::fromLatin1(sign));
+    }
+    carry.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets));
+    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
     move.prepare(QStringLiteral("UPDATE OC_NOM SET PERIOD = ? WHERE COD = ?"));
     bool ok = true;
-    h.transaction();
-    for (int c = 1; c <= kCards; ++c) {
-        read.bindValue(0, c);
-        ok = read.exec() && ok;
-        if (!read.next()) continue;
-        const double sam = read.value(0).toDouble(), samV = read.value(1).toDouble();
-        const double samKr = read.value(2).toDouble(), samKrV = read.value(3).toDouble();
-        read.finish();
-        int i = 0;
-        for (double v : {sam, sam, sam, samV, samV, samV, samKr, samKrV}) carry.bindValue(i++, v);
-        carry.bindValue(i, c);
-        ok = carry.exec() && ok;
-        mark.bindValue(0, c);
-        ok = mark.exec() && ok;
-    }
-    for (int c = 1; c <= kCards; ++c) {
-        move.bindValue(0, QStringLiteral("200402"));
-        move.bindValue(1, c);
-        ok = move.exec() && ok;
-    }
-    h.commit();
-    h.transaction();
-    for (int c = 1; c <= kCards; ++c) {
-        move.bindValue(0, QStringLiteral("200401"));
-        move.bindValue(1, c);
-        ok = move.exec() && ok;
-    }
-    h.commit();
+    // `way` 1 carries the month into the cards, -1 takes it out; the cards move to `period`.
+    auto pass = [&](int way, const QString& period) {
+        h.transaction();
+        for (int c = 1; c <= kCards; ++c) {
+            read.bindValue(0, c);
+            read.bindValue(1, way > 0 ? 0 : 1);
+            ok = read.exec() && ok;
+            if (!read.next()) continue;
+            const double sam = read.value(0).toDouble(), samV = read.value(1).toDouble();
+            const double samKr = read.value(2).toDouble(), samKrV = read.value(3).toDouble();
+            read.finish();
+            int i = 0;
+            for (double v : {sam, sam, sam, samV, samV, samV, samKr, samKrV}) {
+                carry.bindValue(i++, v);
+                carry.bindValue(i++, way * v);
+            }
+            carry.bindValue(i, c);
+            ok = carry.exec() && ok;
+            mark.bindValue(0, way > 0 ? 1 : 0);
+            mark.bindValue(1, c);
+            ok = mark.exec() && ok;
+        }
+        for (int c = 1; c <= kCards; ++c) {
+            move.bindValue(0, period);
+            move.bindValue(1, c);
+            ok = move.exec() && ok;
+        }
+        h.commit();
+    };
+    pass(1, QStringLiteral("200402"));
+    pass(-1, QStringLiteral("200401"));
     BenchCheck(ok, QStringLiteral("a plain statement failed"));
     return double(t.nsecsElapsed()) / 1e9;
 }

@@ -464,27 +464,54 @@ void Edits(Bench& b, int rows)
 {
     auto refill = [&] { b.Fill(QStringLiteral("DST"), rows); };
     const int edits = std::min(rows, 100000);
+    auto editedAll = [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME = 'Новое ' || ID")) == edits; };
+    auto layer = [&] {
+        TTable t;
+        t.DatabaseName = QStringLiteral("BENCH");
+        t.TableName = QStringLiteral("DST");
+        t.UpdateMode = upWhereChanged;
+        t.Open();
+        b.db().StartTransaction();
+        TField& name = t.FieldByName(QStringLiteral("NAME"));
+        for (int i = 0; i < edits && !t.Eof(); ++i, t.Next()) {
+            t.Edit();
+            name.SetAsString(QStringLiteral("Новое %1").arg(i));
+            t.Post();
+        }
+        b.db().Commit();
+    };
     Compare(
         "updates through a table (Edit, Post)",
-        [&] {
-            TTable t;
-            t.DatabaseName = QStringLiteral("BENCH");
-            t.TableName = QStringLiteral("DST");
-            t.UpdateMode = upWhereChanged;
-            t.Open();
-            b.db().StartTransaction();
-            TField& name = t.FieldByName(QStringLiteral("NAME"));
-            for (int i = 0; i < edits && !t.Eof(); ++i, t.Next()) {
-                t.Edit();
-                name.SetAsString(QStringLiteral("Новое %1").arg(i));
-                t.Post();
-            }
-            b.db().Commit();
-        },
+        layer,
         [&] { b.PlainWrites(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"), edits, false); },
         // Both sides write the same rows (the first by key) with the same texts, and commit.
-        refill, [&] { return b.Scalar(QStringLiteral("SELECT COUNT(*) FROM DST WHERE NAME = 'Новое ' || ID")) == edits; },
+        refill, editedAll,
         b.db().ServerKind() == skLocal ? 1.2 : 0);
+    if (b.db().ServerKind() != skLocal) return;
+    // The same table walked by a plain SELECT reading each row's values as the table holds
+    // them, each row updated by key as it is reached: what the table adds beyond reading the
+    // rows it edits (the keyed UPDATEs above never read them). Shown only.
+    Compare(
+        "updates through a table, against a plain walk and UPDATEs",
+        layer,
+        [&] {
+            QSqlQuery walk(b.db().Handle());
+            walk.setForwardOnly(true);
+            Check(walk.exec(QStringLiteral("SELECT * FROM DST ORDER BY ID")), "the plain walk's SELECT failed");
+            b.db().StartTransaction();
+            QSqlQuery update(b.db().Handle());
+            update.prepare(QStringLiteral("UPDATE DST SET NAME = ? WHERE ID = ?"));
+            QVariant row[4];
+            for (int i = 0; i < edits && walk.next(); ++i) {
+                for (int c = 0; c < 4; ++c) row[c] = walk.value(c);
+                update.bindValue(0, QStringLiteral("Новое %1").arg(i));
+                update.bindValue(1, row[0]);
+                Check(update.exec(), "a plain UPDATE failed");
+            }
+            walk.finish();
+            b.db().Commit();
+        },
+        refill, editedAll);
 }
 
 void Writes(Bench& b, int rows)
