@@ -99,13 +99,13 @@ TSheetRows ReadSheetRows(const TWorksheet& sheet)
     return out;
 }
 
-QString ResolveWorkbookPath(const QString& stored, const QString& schemeStorePath)
+QString ResolveWorkbookPath(const QString& stored, const QString& installationDir)
 {
     if (stored.isEmpty() || QDir::isAbsolutePath(stored) || QFileInfo(stored).isAbsolute()) return stored;
     // A path written on Windows ("excel\OC_XLS.xlsx") names the same folder.
     QString relative = stored;
     relative.replace(u'\\', u'/');
-    return QDir::cleanPath(QFileInfo(schemeStorePath).absoluteDir().filePath(relative));
+    return QDir::cleanPath(QDir(installationDir).absoluteFilePath(relative));
 }
 
 QString WorkbookBookPart(const QString& workbookPath)

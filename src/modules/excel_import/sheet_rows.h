@@ -36,8 +36,8 @@ struct TSheetRows {
 TSheetRows ReadSheetRows(const TWorksheet& sheet);
 
 // A workbook path that a scheme stores relative (the shipped sample's "excel/OC_XLS.xlsx")
-// lies in the folder of the scheme store; an absolute one stays as it is.
-QString ResolveWorkbookPath(const QString& stored, const QString& schemeStorePath);
+// lies in the installation folder; an absolute one stays as it is.
+QString ResolveWorkbookPath(const QString& stored, const QString& installationDir);
 
 // The book part of a workbook's store paths: the file name without its folder (up to the last
 // "/"), cut before the

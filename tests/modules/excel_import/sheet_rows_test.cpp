@@ -184,7 +184,7 @@ TEST(SheetRows, TheSampleWorkbookReadsAsTheOfficeProgramReadsItAndItsXlsTheSame)
     EXPECT_EQ(ShownRows(fromXls), ShownRows(ours));
 }
 
-TEST(SheetRows, ABooksConditionsLieUnderOneNodeOfItsNameAndARelativeWorkbookBesideTheSchemes)
+TEST(SheetRows, ABooksConditionsLieUnderOneNodeOfItsNameAndARelativeWorkbookInTheInstallation)
 {
     const std::vector<std::tuple<QString, QString, QString>> paths = {
         {"/data/Отчет.xls", "Лист1", "EXCEL\\Отчет\\Лист1\\EXCEL_FILTER_CONDITION"},
@@ -199,11 +199,11 @@ TEST(SheetRows, ABooksConditionsLieUnderOneNodeOfItsNameAndARelativeWorkbookBesi
     EXPECT_EQ(StorePathNode(QStringLiteral("a\\b")), QStringLiteral("a%5Cb"));
     EXPECT_EQ(StorePathNode(QStringLiteral("Отчет за 2024")), QStringLiteral("Отчет за 2024"));
 
-    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("excel/OC_XLS.xlsx"), QStringLiteral("/opt/tramin/SCHEME.DAT")),
+    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("excel/OC_XLS.xlsx"), QStringLiteral("/opt/tramin")),
               QStringLiteral("/opt/tramin/excel/OC_XLS.xlsx"));
-    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("excel\\OC_XLS.xlsx"), QStringLiteral("/opt/tramin/SCHEME.DAT")),
+    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("excel\\OC_XLS.xlsx"), QStringLiteral("/opt/tramin")),
               QStringLiteral("/opt/tramin/excel/OC_XLS.xlsx"));
-    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("/data/b.xls"), QStringLiteral("/opt/tramin/SCHEME.DAT")),
+    EXPECT_EQ(ResolveWorkbookPath(QStringLiteral("/data/b.xls"), QStringLiteral("/opt/tramin")),
               QStringLiteral("/data/b.xls"));
-    EXPECT_EQ(ResolveWorkbookPath(QString(), QStringLiteral("/opt/tramin/SCHEME.DAT")), QString());
+    EXPECT_EQ(ResolveWorkbookPath(QString(), QStringLiteral("/opt/tramin")), QString());
 }
