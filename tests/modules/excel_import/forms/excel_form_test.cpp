@@ -75,6 +75,7 @@ protected:
         o.SetEntry(1, 1, QStringLiteral("Имя"));
         o.SetEntry(2, 1, QStringLiteral("Анна"));
         o.SetEntry(3, 1, QStringLiteral("Борис"));
+        b.AddSheet(QStringLiteral("Пусто"));
         WriteXlsx(b, file);
     }
     void Store(const QString& path, const QString& sheet)
@@ -140,7 +141,7 @@ TEST_F(ExcelFormTest, TheSchemesBookOpensOnItsStoredSheetAnotherSheetIsChosenAnd
     TExcelForm form(*scheme);
     form.OpenWorkbook(true);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Импорт из таблицы Excel [") + book + u']');
-    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее"}));
+    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее", "Пусто"}));
     EXPECT_EQ(form.CurrentSheet(), QStringLiteral("Прочее"));
     EXPECT_EQ(Names(form.SheetData()), QStringList{"Имя"});
     EXPECT_EQ(Rows(form.SheetData()), (QStringList{"Анна", "Борис"}));
@@ -165,6 +166,12 @@ TEST_F(ExcelFormTest, TheSchemesBookOpensOnItsStoredSheetAnotherSheetIsChosenAnd
     EXPECT_EQ(form.btNextSearch->toolTip(), QStringLiteral("Поиск следующего"));
     EXPECT_FALSE(form.btNextSearch->isEnabled());
     Picture(form, "excel_form_sheet.png");
+
+    // A sheet with no rows: no columns, no rows.
+    form.SelectSheet(QStringLiteral("Пусто"));
+    EXPECT_EQ(form.SheetData().Fields().Count(), 0);
+    EXPECT_TRUE(form.SheetData().IsEmpty());
+    form.SelectSheet(QStringLiteral("Счета"));
 
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -204,7 +211,7 @@ TEST_F(ExcelFormTest, ABookChosenInTheDialogAnXlsTooACancelAndAFileThatIsNoWorkb
     QTest::mouseClick(form.OpenBtn, Qt::LeftButton);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_EQ(form.WorkbookPath(), book);
-    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее"}));
+    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее", "Пусто"}));
     EXPECT_EQ(form.Tag, 0);
 
     if (LibreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice is not installed: no .xls to open";
@@ -217,7 +224,7 @@ TEST_F(ExcelFormTest, ABookChosenInTheDialogAnXlsTooACancelAndAFileThatIsNoWorkb
     EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(form.WorkbookPath(), xls);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Импорт из таблицы Excel [") + xls + u']');
-    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее"}));
+    EXPECT_EQ(form.SheetNames(), (QStringList{"Счета", "Прочее", "Пусто"}));
     EXPECT_EQ(Rows(form.SheetData()), xlsxRows);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_EQ(Stored(10), xls);
