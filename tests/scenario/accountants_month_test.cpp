@@ -276,6 +276,7 @@
 #include "tableforms/forms/tf_ctl.h"
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
+#include "modules/excel_import/forms/excel_form.h"
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/import_period.h"
 
@@ -6380,6 +6381,56 @@ MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT DELETED_TRANSP FROM TRANSP WHERE ETAP = '00000002'")), QString::number(expected.size()));
     s.Picture(QStringLiteral("transport_protocol"), window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The administrator runs the sample scheme from the list: its workbook, which the scheme names
+// relative to the installation, opens read-only in the workbook window with its one sheet and
+// the rows the shipped book holds (read independently by the import's tests); OK keeps the
+// sheet in the working scheme and the path as the scheme names it.
+MONTH_STEP(TheSampleSchemesWorkbookOpenedFromTheSchemeList)
+{
+    const QString book = QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"));
+    bool shown = false;
+    const size_t before = s.prompts.shown().size();
+    auto done = WhenModal<TListScheme>([&](TListScheme* list) {
+        ASSERT_EQ(list->RowCount(), 1);
+        list->SelectRow(0);
+        auto opened = WhenModal<TExcelForm>([&](TExcelForm* form) {
+            EXPECT_EQ(QDir::cleanPath(form->WorkbookPath()), QDir::cleanPath(book));
+            EXPECT_EQ(form->windowTitle(), S("Импорт из таблицы Excel [") + form->WorkbookPath() + u']');
+            EXPECT_EQ(form->SheetNames(), QStringList{QStringLiteral("OC_XLS")});
+            TDataSet& rows = form->SheetData();
+            QStringList names;
+            for (int i = 0; i < rows.Fields().Count(); ++i) names << rows.Fields()[i].FieldName();
+            EXPECT_EQ(names, (QStringList{S("Код"), S("Наименование"), S("Сумма")}));
+            QStringList texts;
+            double total = 0;
+            for (rows.First(); !rows.Eof(); rows.Next()) {
+                texts << rows.Fields()[1].AsString();
+                total += rows.Fields()[2].AsFloat();
+            }
+            rows.First();
+            EXPECT_EQ(texts, (QStringList{S("Стеллаж складской"), S("Шкаф для документов"), S("Кресло офисное")}));
+            EXPECT_DOUBLE_EQ(total, 12500 + 8300.5 + 4750);
+            s.Picture(QStringLiteral("excel_import_workbook"), form);
+            shown = true;
+            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        });
+        ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
+        EXPECT_TRUE(*opened);
+        QString sheet;
+        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 20, sheet);
+        EXPECT_EQ(sheet, QStringLiteral("OC_XLS"));
+        QString path;
+        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, path);
+        EXPECT_EQ(path, QStringLiteral("excel/OC_XLS.xlsx"));
+        Press(list, QStringLiteral("ExitBtn"));
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
+                          S("Настройка импорта из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(shown) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the

@@ -32,4 +32,19 @@ inline constexpr const char16_t* NoWorkbookFile = u"Введите имя фай
 inline constexpr const char16_t* NotYet = u"Команда пока недоступна: ";
 inline constexpr const char16_t* EditorLater = u"редактор схемы импорта";
 inline constexpr const char16_t* TreeLater = u"выбор схемы импорта";
+// The workbook window.
+inline constexpr const char16_t* ExcelCaption = u"Импорт из таблицы Excel";
+inline constexpr const char16_t* OpenFile = u"Открыть файл";
+inline constexpr const char16_t* Cancel = u"Отмена";
+inline constexpr const char16_t* FilterHint = u"Фильтр";
+inline constexpr const char16_t* SearchHint = u"Поиск";
+inline constexpr const char16_t* SearchNextHint = u"Поиск следующего";
+inline constexpr const char16_t* ExcelFilter = u"Файлы Excel|*.xls;*.xlsx|Все файлы|*.*";
+inline constexpr const char16_t* OpenFileError = u"Произошла ошибка при открытии файла ";
+inline constexpr const char16_t* SheetNotFound = u"Лист не найден в книге: ";
+inline constexpr const char16_t* NoMoreFound = u"Нет больше записей,\nсоответствующих условиям поиска!";
+inline constexpr const char16_t* NoneFound = u"Нет записей,\nсоответствующих условиям поиска!";
+inline constexpr const char16_t* SetSearchFirst = u"Сначала установите условия поиска!";
+inline constexpr const char16_t* FilterConditionPart = u"EXCEL_FILTER_CONDITION";
+inline constexpr const char16_t* FindConditionPart = u"FIND_COND";
 }  // namespace ExcelImportText

@@ -7070,7 +7070,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TSchemeEditorSteps.EditWorkScheme"),
          "the Excel import's scheme editor: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
         {QStringLiteral("TSchemeEditorSteps.RunWorkScheme"),
-         "the Excel import's conversion run: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
+         "the Excel import's conversion run: later work; until then the all-versions mode opens the scheme's workbook in "
+         "\"Импорт из таблицы Excel\", the Excel 4.0 mode says \"Команда пока недоступна: редактор схемы импорта\""},
     };
 
     QStringList headers;

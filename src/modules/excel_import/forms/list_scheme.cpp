@@ -4,6 +4,7 @@
 #include "common/choice.h"
 #include "common/forms/control_utils.h"
 #include "common/wait_window.h"
+#include "modules/excel_import/forms/excel_form.h"
 #include "configdb/store_paths.h"
 #include "modules/excel_import/excel_import_texts.h"
 #include "modules/excel_import/import_period.h"
@@ -505,14 +506,26 @@ void TListScheme::GoSchemeBtnClick()
             return;
         }
         wait.PopAll();
-        if (SchemeEditorSteps().RunWorkScheme)
+        if (SchemeEditorSteps().RunWorkScheme) {
             SchemeEditorSteps().RunWorkScheme(*this);
-        else
+        } else if (ImportMode_ != imExcel4) {
+            // Until the run is there, its first step: the scheme's workbook opened silently and
+            // shown, its sheet chosen on OK.
+            ExcelForm().OpenWorkbook(true);
+            ExcelForm().exec();
+        } else {
             MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::EditorLater));
+        }
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
+}
+
+TExcelForm& TListScheme::ExcelForm()
+{
+    if (!ExcelForm_) ExcelForm_ = new TExcelForm(*WorkScheme_, this);
+    return *ExcelForm_;
 }
 
 void TListScheme::HelpBtnClick() { ShowHelp(kHelpContext); }

@@ -16,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class TExcelForm;
 class TListScheme;
 
 // What the list hands to the scheme editor and its run, filled by their work: the editor's
@@ -35,6 +36,9 @@ public:
     ~TListScheme() override;
 
     TCBExt& WorkScheme() { return *WorkScheme_; }
+    // The workbook window of the all-versions mode, made at its first use and kept while the
+    // list lives.
+    TExcelForm& ExcelForm();
     const QString& SchemeFilePath() const { return SchemeFilePath_; }
     int ImportMode() const { return ImportMode_; }
     const QString& SortKey() const { return SortKey_; }
@@ -96,6 +100,7 @@ private:
     bool EditWorkScheme();
 
     std::unique_ptr<TCBExt> WorkScheme_;
+    TExcelForm* ExcelForm_ = nullptr;
     QString SchemeFilePath_;
     QString SortKey_;
     int ImportMode_ = 0;
