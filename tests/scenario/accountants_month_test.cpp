@@ -12649,7 +12649,11 @@ MONTH_STEP(TheAdministratorLoadsTheDepartmentsFromAnotherDatabase)
                 EXPECT_EQ(d.SrcAliasCmb->currentText(), alias);
                 EXPECT_EQ(d.SrcTableCmb->currentText().toUpper(), QStringLiteral("OTDEL"));
                 EXPECT_TRUE(d.OkBtn->isEnabled());
-                EXPECT_TRUE(d.DstStatusBar->text().startsWith(S("Полей: "))) << d.DstStatusBar->text().toStdString();
+                // The copy has the departments' columns: every field paired with its own.
+                const int fields = d.FieldMap->DstFieldsList->model()->rowCount();
+                EXPECT_GT(fields, 1);
+                EXPECT_EQ(d.FieldMap->DstStatusBar->currentMessage(), S("Полей: %1   Отмечено: %1").arg(fields));
+                EXPECT_EQ(d.FieldMap->SrcStatusBar->currentMessage(), S("Полей: %1   Отмечено: %1").arg(fields));
                 s.Picture(QStringLiteral("tbl_load"), &d);
                 s.prompts.Answer(mrNo, S("Удалить из таблицы старые данные?"));
                 s.prompts.Answer(mrOk, counts);
