@@ -278,9 +278,7 @@ int TTblLoad::ServerKind() const
 
 void TTblLoad::OpenDest()
 {
-    DestFields = ReadColumnNames(Info.Database, Info.PhysicalName);
-    Map.assign(size_t(DestFields.size()), -1);
-    ClearSource();
+    Fields.SetDest(ReadColumnNames(Info.Database, Info.PhysicalName), {});
 }
 
 QStringList TTblLoad::SourceTables(const QString& alias)
@@ -308,64 +306,28 @@ int TTblLoad::MatchingSourceTable(const QStringList& tables, const QString& driv
     return -1;
 }
 
-void TTblLoad::ClearSource()
-{
-    SourceFields.clear();
-    UseCounts.clear();
-    std::fill(Map.begin(), Map.end(), -1);
-    marked_ = 0;
-}
+void TTblLoad::ClearSource() { Fields.Reset(); }
 
 void TTblLoad::SetSource(const QString& alias, const QString& table)
 {
     ClearSource();
     SourceAlias = alias;
     SourceTable = table;
-    SourceFields = ReadColumnNames(alias, table);
-    UseCounts.assign(size_t(SourceFields.size()), 0);
-    for (int d = int(DestFields.size()) - 1; d >= 0; --d) {
-        for (int s = int(SourceFields.size()) - 1; s >= 0; --s) {
-            if (SourceFields[s].compare(DestFields[d], Qt::CaseInsensitive) != 0) continue;
-            Map[size_t(d)] = s;
-            ++UseCounts[size_t(s)];
-            ++marked_;
-            break;
-        }
-    }
+    Fields.SetSource(ReadColumnNames(alias, table));
 }
 
 bool TTblLoad::Pair(int dest, int source)
 {
-    if (dest < 0 || dest >= int(Map.size()) || source < 0 || source >= int(UseCounts.size())) return false;
-    const int had = Map[size_t(dest)];
-    Release(dest);
-    if (had == source) return false;
-    Map[size_t(dest)] = source;
-    ++UseCounts[size_t(source)];
-    ++marked_;
-    return true;
-}
-
-void TTblLoad::Release(int dest)
-{
-    if (dest < 0 || dest >= int(Map.size())) return;
-    const int source = Map[size_t(dest)];
-    if (source < 0) return;
-    --UseCounts[size_t(source)];
-    --marked_;
-    Map[size_t(dest)] = -1;
-}
-
-int TTblLoad::SourcesInUse() const
-{
-    return int(std::count_if(UseCounts.begin(), UseCounts.end(), [](int n) { return n > 0; }));
+    if (source < 0 || source >= Fields.Source().size() || dest < 0 || dest >= Fields.Dest().size()) return false;
+    Fields.Choose(dest, source);
+    return Fields.SourceOf(dest) == source;
 }
 
 QStringList TTblLoad::Mappings() const
 {
     QStringList lines;
-    for (size_t d = 0; d < Map.size(); ++d)
-        if (Map[d] >= 0) lines << DestFields[qsizetype(d)] + u'=' + SourceFields[Map[d]];
+    for (int d = 0; d < Fields.Dest().size(); ++d)
+        if (Fields.SourceOf(d) >= 0) lines << Fields.Dest()[d] + u'=' + Fields.Source()[Fields.SourceOf(d)];
     return lines;
 }
 
@@ -373,8 +335,8 @@ QString TTblLoad::SourceSelect(const QString& condition) const
 {
     const int kind = GetTblMan()->GetDatabase(SourceAlias)->ServerKind();
     QStringList columns;
-    for (size_t d = 0; d < Map.size(); ++d)
-        if (Map[d] >= 0) columns << SqlIdentifier(SourceFields[Map[d]], kind);
+    for (int d = 0; d < Fields.Dest().size(); ++d)
+        if (Fields.SourceOf(d) >= 0) columns << SqlIdentifier(Fields.Source()[Fields.SourceOf(d)], kind);
     QString sql = QStringLiteral("SELECT ") + columns.join(u',') + QStringLiteral(" FROM ") +
                   SqlIdentifier(SourceTable.trimmed(), kind, true);
     if (!condition.trimmed().isEmpty()) {
@@ -389,8 +351,8 @@ int TTblLoad::AutoIncPosition() const
     const TTblField* field = Info.FindAutoIncField();
     if (!field) return -1;
     const QString name = field->FieldName.isEmpty() ? field->Alias : field->FieldName;
-    for (int i = 0; i < DestFields.size(); ++i)
-        if (DestFields[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0) return Map[size_t(i)] >= 0 ? i : -1;
+    for (int i = 0; i < Fields.Dest().size(); ++i)
+        if (Fields.Dest()[i].compare(name.trimmed(), Qt::CaseInsensitive) == 0) return Fields.SourceOf(i) >= 0 ? i : -1;
     return -1;
 }
 
@@ -398,9 +360,9 @@ bool TTblLoad::UsesPlainMove() const
 {
     const int kind = ServerKind();
     if (kind != TblServer::Oracle && kind != TblServer::MSSQL) return false;
-    for (size_t d = 0; d < Map.size(); ++d) {
-        if (Map[d] < 0) continue;
-        const TTblField* f = Info.FindField(DestFields[qsizetype(d)]);
+    for (int d = 0; d < Fields.Dest().size(); ++d) {
+        if (Fields.SourceOf(d) < 0) continue;
+        const TTblField* f = Info.FindField(Fields.Dest()[d]);
         if (f && f->Kind == TblKind::Special && (f->SubType == TblSubtype::Text || f->SubType == TblSubtype::Image))
             return true;
     }
@@ -415,7 +377,7 @@ TTblLoad::TResult TTblLoad::Load(const TOptions& options)
     if (options.UseQuery && !UsesPlainMove()) CheckLoadCondition(options.Condition);
     const int position = AutoIncPosition();
     QString errors;
-    TTblLoadSteps steps(Info, ServerKind(), position >= 0 ? DestFields[position] : QString());
+    TTblLoadSteps steps(Info, ServerKind(), position >= 0 ? Fields.Dest()[position] : QString());
     if (position >= 0) steps.Before(errors);
     Copy(options, result);
     if (position >= 0) steps.After(errors);

@@ -6,6 +6,8 @@
 // the deletion back with it. The auto-increment values are loaded as given: each server's
 // step that lets them through runs before the copy and is undone after it, whatever happened.
 
+#include "tables/field_map.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -109,10 +111,13 @@ public:
     // The pairing by hand: `Pair` gives the destination field the source field, or takes it
     // away when it is the one it has (answers false then); `Release` takes it away.
     bool Pair(int dest, int source);
-    void Release(int dest);
-    int MarkedCount() const { return marked_; }
+    void Release(int dest) { Fields.Release(dest); }
+    int MarkedCount() const { return Fields.MappedCount(); }
     // Source fields that at least one destination takes.
-    int SourcesInUse() const;
+    int SourcesInUse() const { return Fields.UsedSources(); }
+    // The destination's columns and the source's, in column order.
+    const QStringList& DestFields() const { return Fields.Dest(); }
+    const QStringList& SourceFields() const { return Fields.Source(); }
 
     // "DEST=SOURCE" lines of the copy, in the destination's order.
     QStringList Mappings() const;
@@ -129,16 +134,12 @@ public:
     TResult Load(const TOptions& options);
 
     TTblInfo& Info;
-    QStringList DestFields;
-    QStringList SourceFields;
-    // Per destination field: the position of its source field, or -1.
-    std::vector<int> Map;
-    // Per source field: how many destination fields take it.
-    std::vector<int> UseCounts;
+    // The pairing of the destination's columns with the source's (matched by name only), the
+    // one the field-map widget of the dialog shows and edits.
+    TFieldMap Fields;
     QString SourceAlias;
     QString SourceTable;
 
 private:
     void Copy(const TOptions& options, TResult& result);
-    int marked_ = 0;
 };

@@ -12933,11 +12933,98 @@ MONTH_STEP(TheAdministratorAddsAFieldToTheCardsAndRestructuresTheirTable)
     EXPECT_NE(after.FindFieldByName(QStringLiteral("INV_NOTE")), nullptr);
     EXPECT_EQ(after.PhysicalName.trimmed(), before.PhysicalName.trimmed());
 
+    // The register shows what its table form lists: "Мастер табличных форм" → the register's
+    // form → "Колонки" → a new column over the new field, chosen from the field list.
+    TTfMan& forms = *GetTfMan();
+    TTfItem* registerForm = forms.FindItem(QStringLiteral("OC_NOM"));
+    ASSERT_TRUE(registerForm);
+    TTfInfo formBefore;
+    forms.LoadItemInfo(*registerForm, formBefore, false, false);
+    const QString noteCaption = S("Примечание инвентаризации");
+    auto formChosen = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTfListForm*>(w);
+        EXPECT_TRUE(list.SelectEntry(registerForm));
+        list.TfList->setFocus();
+        QTest::keyClick(list.TfList, Qt::Key_Return);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    auto formEdited = WhenModalWindow([](QWidget* w) { return qobject_cast<TTfEditForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& f = *qobject_cast<TTfEditForm*>(w);
+        auto* pages = Child<QTabWidget>(&f, "TfPage");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+        auto* list = Child<QListWidget>(&f, "ColumnList");
+        QTest::mouseClick(Child<QPushButton>(&f, "NewColBtn"), Qt::LeftButton);
+        EXPECT_EQ(list->count(), formBefore.Columns.Count() + 1);
+        auto* field = Child<QComboBox>(&f, "ColFieldNameCmb");
+        EXPECT_EQ(QApplication::focusWidget(), field);
+        int wanted = -1;
+        for (int i = 0; i < field->count(); ++i) {
+            const auto* d = static_cast<const TTblField*>(field->itemData(i).value<const void*>());
+            if (d && d->FieldName.trimmed() == QLatin1String("INV_NOTE")) wanted = i;
+        }
+        ASSERT_GE(wanted, 0) << "the new field is not in the table form's field list";
+        // The closed list gone through by the keys, from its end up to the new field.
+        QTest::keyClick(field, Qt::Key_End);
+        for (int i = 0; i < field->count() && field->currentIndex() > wanted; ++i) QTest::keyClick(field, Qt::Key_Up);
+        QApplication::processEvents();
+        EXPECT_EQ(field->currentIndex(), wanted);
+        EXPECT_EQ(Child<QLineEdit>(&f, "ColNameEdit")->text(), noteCaption);
+        EXPECT_EQ(list->currentItem()->text(), noteCaption);
+        s.Picture(QStringLiteral("tf_designer_register_note_column"), &f);
+        QTest::mouseClick(Child<QPushButton>(&f, "OkBtn"), Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible()) << TextsSince(s.prompts, from).toStdString();
+        if (f.isVisible()) f.done(QDialog::Rejected);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер табличных форм")));
+    EXPECT_TRUE(WaitFor([&] { return *formChosen && *formEdited; })) << TextsSince(s.prompts, from).toStdString();
+    {
+        TTfInfo formAfter;
+        forms.LoadInfo(QStringLiteral("OC_NOM"), formAfter, false, false);
+        ASSERT_EQ(formAfter.Columns.Count(), formBefore.Columns.Count() + 1);
+        const TTfColumn& column = *formAfter.Columns.GetItem(formAfter.Columns.Count() - 1);
+        EXPECT_EQ(column.Kind, 0);
+        EXPECT_EQ(column.FieldAlias.trimmed(), QStringLiteral("INV_NOTE"));
+    }
+    // Notes the inventory brings later, put on every other card by SQL; the register shows each
+    // card's own and nothing on the others.
+    const auto runSql = [](const QString& sql) {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << sql;
+        q.ExecSQL();
+    };
+    runSql(QStringLiteral("UPDATE OC_NOM SET INV_NOTE = 'Сверено, карточка ' || CAST(COD AS VARCHAR(10)) WHERE ") +
+           (s.server ? QStringLiteral("MOD(COD, 2) = 0") : QStringLiteral("COD % 2 = 0")));
+
     // The register's next new card takes the next code; given up, it leaves no row.
     TTfTreeForm* reg = OpenRegister(s);
     ASSERT_NE(reg, nullptr) << TextsSince(s.prompts, from).toStdString();
     ClickNode(*reg, S("Вычислительная техника"));
     if (::testing::Test::HasFatalFailure()) return;
+    {
+        TXDBGrid& grid = reg->Grid();
+        const int noteColumn = ColumnOfField(grid, *reg->Table(), "INV_NOTE");
+        const int codeColumn = ColumnOfField(grid, *reg->Table(), "COD");
+        ASSERT_GE(noteColumn, 0) << "the register shows no column of the new field";
+        ASSERT_GE(codeColumn, 0);
+        EXPECT_EQ(grid.Columns()[noteColumn].Title().Caption(), noteCaption);
+        TXGridDataLink& shown = grid.DataLink();
+        ASSERT_GT(shown.RecordCount(), 1);
+        int noted = 0;
+        for (int r = 0; r < shown.RecordCount(); ++r) {
+            const QString cod = shown.RowText(r, codeColumn).trimmed();
+            const QString note = Scalar(QStringLiteral("SELECT INV_NOTE FROM OC_NOM WHERE COD = %1").arg(cod)).trimmed();
+            EXPECT_EQ(shown.RowText(r, noteColumn).trimmed(), note) << cod.toStdString();
+            noted += note.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(noted, 0);
+        // The new column brought into view, as the user reaches it by the mouse.
+        QApplication::setActiveWindow(reg->window());
+        grid.setFocus();
+        grid.SetSelectedIndex(noteColumn);
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("register_new_column_after_restructuring"), reg->parentWidget());
+    }
     const int next = Scalar(QStringLiteral("SELECT MAX(COD) FROM OC_NOM")).toInt() + 1;
     auto* add = Child<QToolButton>(reg->ToolPanel(), "NewRecBtn");
     ASSERT_NE(add, nullptr);
@@ -12958,6 +13045,7 @@ MONTH_STEP(TheAdministratorAddsAFieldToTheCardsAndRestructuresTheirTable)
     EXPECT_EQ(RowsText(all), rows) << TextsSince(s.prompts, from).toStdString();
     s.Picture(QStringLiteral("register_after_restructuring"), reg->parentWidget());
     reg->Close();
+    runSql(QStringLiteral("UPDATE OC_NOM SET INV_NOTE = NULL"));
 }
 
 // "Мастер таблиц" → the departments' description → "&Редактировать..." → "Загрузить данные...":
@@ -13021,7 +13109,11 @@ MONTH_STEP(TheAdministratorLoadsTheDepartmentsFromAnotherDatabase)
                 EXPECT_EQ(d.SrcAliasCmb->currentText(), alias);
                 EXPECT_EQ(d.SrcTableCmb->currentText().toUpper(), QStringLiteral("OTDEL"));
                 EXPECT_TRUE(d.OkBtn->isEnabled());
-                EXPECT_TRUE(d.DstStatusBar->text().startsWith(S("Полей: "))) << d.DstStatusBar->text().toStdString();
+                // The copy has the departments' columns: every field paired with its own.
+                const int fields = d.FieldMap->DstFieldsList->model()->rowCount();
+                EXPECT_GT(fields, 1);
+                EXPECT_EQ(d.FieldMap->DstStatusBar->currentMessage(), S("Полей: %1   Отмечено: %1").arg(fields));
+                EXPECT_EQ(d.FieldMap->SrcStatusBar->currentMessage(), S("Полей: %1   Отмечено: %1").arg(fields));
                 s.Picture(QStringLiteral("tbl_load"), &d);
                 s.prompts.Answer(mrNo, S("Удалить из таблицы старые данные?"));
                 s.prompts.Answer(mrOk, counts);

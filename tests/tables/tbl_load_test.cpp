@@ -88,30 +88,44 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Drivers, TblLoadTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          XTableDriverName);
 
+// The source of each destination field and the uses of each source field, in their order.
+std::vector<int> SourcesOf(const TTblLoad& load)
+{
+    std::vector<int> v;
+    for (int d = 0; d < load.DestFields().size(); ++d) v.push_back(load.Fields.SourceOf(d));
+    return v;
+}
+std::vector<int> UsesOf(const TTblLoad& load)
+{
+    std::vector<int> v;
+    for (int s = 0; s < load.SourceFields().size(); ++s) v.push_back(load.Fields.UseCount(s));
+    return v;
+}
+
 TEST_P(TblLoadTest, PairsByNameAndByHandOneSourceFeedingSeveral)
 {
     auto load = Loader();
-    ASSERT_EQ(load->DestFields.join(u','), QStringLiteral("ID,NAIM,SUMMA,KOD"));
-    ASSERT_EQ(load->SourceFields.join(u',').toUpper(), QStringLiteral("ID,NAIM,KOD,EXTRA"));
+    ASSERT_EQ(load->DestFields().join(u','), QStringLiteral("ID,NAIM,SUMMA,KOD"));
+    ASSERT_EQ(load->SourceFields().join(u',').toUpper(), QStringLiteral("ID,NAIM,KOD,EXTRA"));
     // Names equal without regard to case pair at once; SUMMA has no source.
-    EXPECT_EQ(load->Map, (std::vector<int>{0, 1, -1, 2}));
+    EXPECT_EQ(SourcesOf(*load), (std::vector<int>{0, 1, -1, 2}));
     EXPECT_EQ(load->MarkedCount(), 3);
     EXPECT_EQ(load->SourcesInUse(), 3);
 
     // EXTRA feeds SUMMA and, in place of KOD, KOD too: counted once among the sources.
     EXPECT_TRUE(load->Pair(2, 3));
     EXPECT_TRUE(load->Pair(3, 3));
-    EXPECT_EQ(load->UseCounts, (std::vector<int>{1, 1, 0, 2}));
+    EXPECT_EQ(UsesOf(*load), (std::vector<int>{1, 1, 0, 2}));
     EXPECT_EQ(load->MarkedCount(), 4);
     EXPECT_EQ(load->SourcesInUse(), 3);
     // The same source pressed again takes the pairing away; the check of EXTRA stays while
     // SUMMA still takes it.
     EXPECT_FALSE(load->Pair(3, 3));
-    EXPECT_EQ(load->Map[3], -1);
-    EXPECT_EQ(load->UseCounts[3], 1);
+    EXPECT_EQ(load->Fields.SourceOf(3), -1);
+    EXPECT_EQ(load->Fields.UseCount(3), 1);
     load->Release(2);
     load->Release(2);
-    EXPECT_EQ(load->UseCounts[3], 0);
+    EXPECT_EQ(load->Fields.UseCount(3), 0);
     EXPECT_EQ(load->MarkedCount(), 2);
     EXPECT_EQ(load->Mappings().join(u' ').toUpper(), QStringLiteral("ID=ID NAIM=NAIM"));
     // Every column of the select is quoted the source's way.

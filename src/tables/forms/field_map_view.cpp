@@ -143,14 +143,14 @@ TFieldMapView::TFieldMapView(QWidget* parent) : QWidget(parent)
 
 void TFieldMapView::SetDest(const QStringList& names, const QStringList& aliases)
 {
-    map_.SetDest(names, aliases);
+    map_->SetDest(names, aliases);
     dstModel_->setStringList(names);
     Reset();
 }
 
 void TFieldMapView::Reset()
 {
-    map_.Reset();
+    map_->Reset();
     srcModel_->setStringList({});
     curSrc_ = -1;
     if (dstModel_->rowCount() > 0) DstFieldsList->setCurrentIndex(dstModel_->index(0));
@@ -159,12 +159,25 @@ void TFieldMapView::Reset()
 
 void TFieldMapView::SetSource(const QStringList& columns)
 {
-    map_.SetSource(columns);
+    map_->SetSource(columns);
     srcModel_->setStringList(columns);
     curSrc_ = -1;
     if (dstModel_->rowCount() > 0) {
         DstFieldsList->setCurrentIndex(dstModel_->index(0));
-        ShowSource(map_.SourceOf(0));
+        ShowSource(map_->SourceOf(0));
+    }
+    Refresh();
+}
+
+void TFieldMapView::Show(TFieldMap& map)
+{
+    map_ = &map;
+    dstModel_->setStringList(map.Dest());
+    srcModel_->setStringList(map.Source());
+    curSrc_ = -1;
+    if (dstModel_->rowCount() > 0) {
+        DstFieldsList->setCurrentIndex(dstModel_->index(0));
+        ShowSource(map_->SourceOf(0));
     }
     Refresh();
 }
@@ -193,7 +206,7 @@ void TFieldMapView::SelectDstField()
 {
     const int d = CurrentDst();
     if (d < 0 || srcModel_->rowCount() == 0) return;
-    ShowSource(map_.SourceOf(d));
+    ShowSource(map_->SourceOf(d));
     DstFieldsList->viewport()->update();
 }
 
@@ -202,15 +215,15 @@ void TFieldMapView::SelectSrcField()
     const int d = CurrentDst();
     const QModelIndex s = SrcFieldsList->currentIndex();
     if (d < 0 || !s.isValid()) return;
-    map_.Choose(d, s.row());
-    curSrc_ = map_.SourceOf(d);
+    map_->Choose(d, s.row());
+    curSrc_ = map_->SourceOf(d);
     Refresh();
 }
 
 void TFieldMapView::Refresh()
 {
-    DstStatusBar->showMessage(map_.DestStatus());
-    SrcStatusBar->showMessage(map_.SourceStatus());
+    DstStatusBar->showMessage(map_->DestStatus());
+    SrcStatusBar->showMessage(map_->SourceStatus());
     DstFieldsList->viewport()->update();
     SrcFieldsList->viewport()->update();
     emit MapChanged();
@@ -231,8 +244,8 @@ bool TFieldMapView::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == DstFieldsList && key->key() == Qt::Key_Delete) {
             const int d = CurrentDst();
-            if (d >= 0 && map_.SourceOf(d) >= 0) {
-                map_.Release(d);
+            if (d >= 0 && map_->SourceOf(d) >= 0) {
+                map_->Release(d);
                 curSrc_ = -1;
                 SrcFieldsList->clearSelection();
                 Refresh();

@@ -28,8 +28,12 @@ public:
     void Reset();
     // Enables the source label and list.
     void SetSourceEnabled(bool enabled);
+    // Shows and edits `map` in place of the view's own from now on: a map its owner fills
+    // (the data loader's), shown afresh by each call after the owner changed its fields or
+    // columns, the first field selected. The map outlives the view or the next call.
+    void Show(TFieldMap& map);
 
-    const TFieldMap& Map() const { return map_; }
+    const TFieldMap& Map() const { return *map_; }
     // The source shown for the selected destination, -1 for none.
     int CurSrcIndex() const { return curSrc_; }
 
@@ -54,7 +58,8 @@ private:
     void Refresh();
     int CurrentDst() const;
 
-    TFieldMap map_;
+    TFieldMap own_;
+    TFieldMap* map_ = &own_;
     QStringListModel* dstModel_ = nullptr;
     QStringListModel* srcModel_ = nullptr;
     int curSrc_ = -1;

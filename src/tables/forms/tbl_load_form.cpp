@@ -7,6 +7,7 @@
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/session.h"
+#include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_list_messages.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_messages.h"
@@ -18,10 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -42,7 +40,6 @@ inline constexpr char16_t HelpBtn[] = u"&Справка";
 }  // namespace Text
 
 constexpr int kHelpContext = 9;
-constexpr int kRowHeight = 17;
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -57,57 +54,6 @@ bool& RememberedUseQuery()
     static bool use = false;
     return use;
 }
-
-// The marks of the two lists: a destination row that has a source shows the blue mark (red
-// when selected); a source row shows the red mark when the current destination takes it and
-// the check mark at its right edge while any destination takes it.
-class TLoadMarks final : public QStyledItemDelegate {
-public:
-    TLoadMarks(TTblLoadForm& form, bool source) : QStyledItemDelegate(&form), form_(form), source_(source) {}
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(std::max(s.height(), kRowHeight));
-        s.setWidth(s.width() + 24);
-        return s;
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem o(option);
-        o.rect.adjust(11, 0, source_ ? -11 : 0, 0);
-        QStyledItemDelegate::paint(painter, o, index);
-        const TTblLoad* load = form_.Loader();
-        if (!load) return;
-        const int row = index.row();
-        const QRect left(option.rect.left() + 1, option.rect.top() + 1, 8, option.rect.height() - 2);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (!source_) {
-            if (row < int(load->Map.size()) && load->Map[size_t(row)] >= 0) {
-                const bool selected = row == form_.DstFieldsList->currentRow();
-                painter->fillRect(left, selected ? QColor(Qt::red) : QColor(Qt::blue));
-            }
-        } else {
-            const int dest = form_.DstFieldsList->currentRow();
-            if (dest >= 0 && dest < int(load->Map.size()) && load->Map[size_t(dest)] == row)
-                painter->fillRect(left, QColor(Qt::red));
-            if (row < int(load->UseCounts.size()) && load->UseCounts[size_t(row)] > 0) {
-                const QRect r = option.rect;
-                QPen pen(QColor(0, 128, 0));
-                pen.setWidthF(2);
-                painter->setPen(pen);
-                const int x = r.right() - 10, y = r.center().y();
-                painter->drawPolyline(QPolygon({QPoint(x, y), QPoint(x + 3, y + 3), QPoint(x + 8, y - 4)}));
-            }
-        }
-        painter->restore();
-    }
-
-private:
-    TTblLoadForm& form_;
-    bool source_;
-};
 
 }  // namespace
 
@@ -138,24 +84,11 @@ TTblLoadForm::TTblLoadForm(QWidget* owner) : QDialog(owner)
 
     FieldsPage = Named(new QTabWidget(this), "FieldsPage");
     auto* fieldsSheet = new QWidget;
-    auto* lists = new QHBoxLayout(fieldsSheet);
-    const auto column = [&](const char16_t* label, QListWidget*& list, const char* listName, QLabel*& status,
-                            const char* statusName, bool source) {
-        auto* box = new QVBoxLayout;
-        box->addWidget(new QLabel(T(label), fieldsSheet));
-        list = Named(new QListWidget(fieldsSheet), listName);
-        list->setItemDelegate(new TLoadMarks(*this, source));
-        list->setUniformItemSizes(true);
-        list->installEventFilter(this);
-        box->addWidget(list, 1);
-        status = Named(new QLabel(fieldsSheet), statusName);
-        status->setFrameShape(QFrame::StyledPanel);
-        status->setMinimumWidth(status->fontMetrics().horizontalAdvance(QStringLiteral("Полей: 000   Отмечено: 000")));
-        box->addWidget(status);
-        lists->addLayout(box);
-    };
-    column(Text::DestLabel, DstFieldsList, "DstFieldsList", DstStatusBar, "DstStatusBar", false);
-    column(Text::SourceLabel, SrcFieldsList, "SrcFieldsList", SrcStatusBar, "SrcStatusBar", true);
+    auto* lists = new QVBoxLayout(fieldsSheet);
+    FieldMap = Named(new TFieldMapView(fieldsSheet), "FieldMap");
+    FieldMap->DstFieldsLabel->setText(T(Text::DestLabel));
+    FieldMap->SrcFieldsLabel->setText(T(Text::SourceLabel));
+    lists->addWidget(FieldMap);
     FieldsPage->addTab(fieldsSheet, T(Text::MappingTab));
     top->addWidget(FieldsPage, 1);
 
@@ -175,8 +108,7 @@ TTblLoadForm::TTblLoadForm(QWidget* owner) : QDialog(owner)
 
     connect(SrcAliasCmb, &QComboBox::activated, this, &TTblLoadForm::SelectSrcAlias);
     connect(SrcTableCmb, &QComboBox::activated, this, &TTblLoadForm::SelectSrcTable);
-    connect(DstFieldsList, &QListWidget::currentRowChanged, this, &TTblLoadForm::SelectDstField);
-    connect(SrcFieldsList, &QListWidget::itemDoubleClicked, this, &TTblLoadForm::SelectSrcField);
+    connect(FieldMap, &TFieldMapView::MapChanged, this, &TTblLoadForm::EnableOk);
     connect(cbUseQuery, &QCheckBox::toggled, this, &TTblLoadForm::cbUseQueryClick);
     connect(OkBtn, &QPushButton::clicked, this, &TTblLoadForm::OkBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -192,8 +124,6 @@ bool TTblLoadForm::OpenDestFields(TTblInfo& info)
         info_ = &info;
         load_ = std::make_unique<TTblLoad>(info);
         load_->OpenDest();
-        DstFieldsList->clear();
-        DstFieldsList->addItems(load_->DestFields);
         ResetMapping();
         SrcTableCmb->clear();
         // No source until one is chosen, but the one of the last load.
@@ -226,30 +156,12 @@ QString TTblLoadForm::DestCaption() const { return info_ ? info_->PhysicalName.t
 
 void TTblLoadForm::ResetMapping()
 {
-    if (load_) load_->ClearSource();
-    SrcFieldsList->clear();
-    OkBtn->setEnabled(false);
-    if (DstFieldsList->count() > 0) DstFieldsList->setCurrentRow(0);
-    UpdateStatus();
-    Repaint();
+    if (!load_) return;
+    load_->ClearSource();
+    FieldMap->Show(load_->Fields);
 }
 
-void TTblLoadForm::UpdateStatus()
-{
-    const QString format = TblString(TblMsg::FieldsMarked);
-    const int marked = load_ ? load_->MarkedCount() : 0;
-    DstStatusBar->setText(Format(format, {QString::number(DstFieldsList->count()), QString::number(marked)}));
-    SrcStatusBar->setText(SrcFieldsList->count() == 0
-                              ? QString()
-                              : Format(format, {QString::number(SrcFieldsList->count()),
-                                                QString::number(load_ ? load_->SourcesInUse() : 0)}));
-}
-
-void TTblLoadForm::Repaint()
-{
-    DstFieldsList->viewport()->update();
-    SrcFieldsList->viewport()->update();
-}
+void TTblLoadForm::EnableOk() { OkBtn->setEnabled(load_ && load_->MarkedCount() > 0); }
 
 void TTblLoadForm::SelectSrcAlias()
 {
@@ -294,37 +206,8 @@ void TTblLoadForm::SelectSrcTable()
         ErrorBox(QString(), ExceptionText(e));
         SetWaitCursor();
     }
-    SrcFieldsList->addItems(load_->SourceFields);
-    if (DstFieldsList->count() > 0) DstFieldsList->setCurrentRow(0);
-    SelectDstField();
-    OkBtn->setEnabled(load_->MarkedCount() > 0);
-    UpdateStatus();
-    Repaint();
+    FieldMap->Show(load_->Fields);
     SetArrowCursor();
-}
-
-void TTblLoadForm::SelectDstField()
-{
-    const int dest = DstFieldsList->currentRow();
-    if (!load_ || dest < 0 || SrcFieldsList->count() == 0) {
-        Repaint();
-        return;
-    }
-    const int source = dest < int(load_->Map.size()) ? load_->Map[size_t(dest)] : -1;
-    SrcFieldsList->setCurrentRow(-1);
-    if (source >= 0) SrcFieldsList->setCurrentRow(source);
-    Repaint();
-}
-
-void TTblLoadForm::SelectSrcField()
-{
-    const int dest = DstFieldsList->currentRow();
-    const int source = SrcFieldsList->currentRow();
-    if (!load_ || dest < 0 || source < 0) return;
-    load_->Pair(dest, source);
-    OkBtn->setEnabled(load_->MarkedCount() > 0);
-    UpdateStatus();
-    Repaint();
 }
 
 void TTblLoadForm::cbUseQueryClick()
@@ -334,30 +217,6 @@ void TTblLoadForm::cbUseQueryClick()
 }
 
 void TTblLoadForm::HelpBtnClick() { ShowHelp(kHelpContext, QString::fromUtf16(TblListText::HelpFile)); }
-
-bool TTblLoadForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && (watched == DstFieldsList || watched == SrcFieldsList)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
-            (watched == DstFieldsList ? SrcFieldsList : DstFieldsList)->setFocus();
-            return true;
-        }
-        if (watched == SrcFieldsList && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                                         key->key() == Qt::Key_Space)) {
-            SelectSrcField();
-            return true;
-        }
-        if (watched == DstFieldsList && key->key() == Qt::Key_Delete && load_) {
-            load_->Release(DstFieldsList->currentRow());
-            OkBtn->setEnabled(load_->MarkedCount() > 0);
-            UpdateStatus();
-            Repaint();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TTblLoadForm::keyPressEvent(QKeyEvent* event)
 {

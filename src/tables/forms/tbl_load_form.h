@@ -1,8 +1,9 @@
 #pragma once
 // TTblLoadForm "Заполнение таблицы данными": the dialog over TTblLoad that fills the table of
 // one description from a table of any database alias: the source chosen on "Источник данных",
-// the fields paired on "Соответствие полей" (marks drawn in both lists, a double click pairs
-// and unpairs), an optional condition of the source rows, and "&Выполнить", which asks whether
+// the fields paired on "Соответствие полей" in the field-map widget over the loader's map (the
+// one the restructuring dialog uses: marks in both lists, a double click, Enter or Space pairs
+// and unpairs, Delete unpairs), an optional condition of the source rows, and "&Выполнить", which asks whether
 // the old rows go and reports the counts.
 
 #include "tables/tbl_load.h"
@@ -15,9 +16,9 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QTabWidget;
+class TFieldMapView;
 class TTblInfo;
 
 class TTblLoadForm final : public QDialog {
@@ -35,9 +36,8 @@ public:
     QTabWidget *FieldsPage, *DataSourcePage;
     QComboBox* SrcAliasCmb;
     QComboBox* SrcTableCmb;
-    QListWidget* DstFieldsList;
-    QListWidget* SrcFieldsList;
-    QLabel *DstStatusBar, *SrcStatusBar;
+    // The destination's fields at the left, the source's at the right, with their status lines.
+    TFieldMapView* FieldMap;
     QCheckBox* cbUseQuery;
     QLabel* lbWhere;
     QLineEdit* edWhere;
@@ -49,20 +49,16 @@ public:
 public slots:
     void SelectSrcAlias();
     void SelectSrcTable();
-    void SelectDstField();
-    void SelectSrcField();
     void cbUseQueryClick();
     void OkBtnClick();
     void HelpBtnClick();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ResetMapping();
-    void UpdateStatus();
-    void Repaint();
+    void EnableOk();
     void LoadData();
     QString DestCaption() const;
 

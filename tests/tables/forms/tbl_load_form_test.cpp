@@ -6,6 +6,7 @@
 #include "../../common/forms/dialog_pictures.h"
 #include "support/scripted_prompts.h"
 #include "support/user_kind_scope.h"
+#include "tables/forms/field_map_view.h"
 #include "tables/forms/tbl_load_form.h"
 #include "tables/xtable_fixture.h"
 
@@ -14,9 +15,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,16 +70,18 @@ protected:
         if (form.cbUseQuery->isChecked() != on) QTest::mouseClick(form.cbUseQuery, Qt::LeftButton);
         ASSERT_EQ(form.cbUseQuery->isChecked(), on);
     }
-    void DoubleClick(QListWidget* list, int row)
+    void DoubleClick(QListView* list, int row)
     {
-        const QRect r = list->visualItemRect(list->item(row));
+        const QRect r = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
     }
-    void Click(QListWidget* list, int row)
+    void Click(QListView* list, int row)
     {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
     }
+    QString DstStatus() const { return form.FieldMap->DstStatusBar->currentMessage(); }
+    QString SrcStatus() const { return form.FieldMap->SrcStatusBar->currentMessage(); }
     static QString Rows(TDatabase& d, const QString& sql)
     {
         QSqlQuery q(d.Handle());
@@ -103,8 +107,8 @@ TEST_P(TblLoadDialog, TheSourceIsChosenAndThePairingEditedByHand)
         // Before any load of the run: nothing chosen, nothing paired.
         EXPECT_FALSE(form.OkBtn->isEnabled());
         EXPECT_FALSE(form.edWhere->isEnabled());
-        EXPECT_EQ(form.DstStatusBar->text(), QStringLiteral("Полей: 6   Отмечено: 0"));
-        EXPECT_EQ(form.SrcStatusBar->text(), QString());
+        EXPECT_EQ(DstStatus(), QStringLiteral("Полей: 6   Отмечено: 0"));
+        EXPECT_EQ(SrcStatus(), QString());
     }
 
     // A database that does not open says so, with its alias; nothing is listed.
@@ -116,33 +120,35 @@ TEST_P(TblLoadDialog, TheSourceIsChosenAndThePairingEditedByHand)
 
     ChooseAlias(1);
     EXPECT_EQ(form.SrcTableCmb->currentText().toUpper(), QStringLiteral("CARDS"));
-    ASSERT_EQ(form.SrcFieldsList->count(), 3);
-    EXPECT_EQ(form.DstStatusBar->text(), QStringLiteral("Полей: 6   Отмечено: 2"));
-    EXPECT_EQ(form.SrcStatusBar->text(), QStringLiteral("Полей: 3   Отмечено: 2"));
+    ASSERT_EQ(form.FieldMap->SrcFieldsList->model()->rowCount(), 3);
+    EXPECT_EQ(DstStatus(), QStringLiteral("Полей: 6   Отмечено: 2"));
+    EXPECT_EQ(SrcStatus(), QStringLiteral("Полей: 3   Отмечено: 2"));
     EXPECT_TRUE(form.OkBtn->isEnabled());
 
     // KOD (the sixth destination field) takes KOD2 by a double click; again, and it is free.
-    Click(form.DstFieldsList, 5);
-    DoubleClick(form.SrcFieldsList, 2);
-    EXPECT_EQ(form.Loader()->Map[5], 2);
-    EXPECT_EQ(form.DstStatusBar->text(), QStringLiteral("Полей: 6   Отмечено: 3"));
-    DoubleClick(form.SrcFieldsList, 2);
-    EXPECT_EQ(form.Loader()->Map[5], -1);
+    Click(form.FieldMap->DstFieldsList, 5);
+    DoubleClick(form.FieldMap->SrcFieldsList, 2);
+    EXPECT_EQ(form.Loader()->Fields.SourceOf(5), 2);
+    EXPECT_EQ(DstStatus(), QStringLiteral("Полей: 6   Отмечено: 3"));
+    DoubleClick(form.FieldMap->SrcFieldsList, 2);
+    EXPECT_EQ(form.Loader()->Fields.SourceOf(5), -1);
     // NAIM feeds KOD as well: one source, two destinations, counted once.
-    Click(form.DstFieldsList, 5);
-    form.SrcFieldsList->setFocus();
-    form.SrcFieldsList->setCurrentRow(1);
-    QTest::keyClick(form.SrcFieldsList, Qt::Key_Space);
-    EXPECT_EQ(form.SrcStatusBar->text(), QStringLiteral("Полей: 3   Отмечено: 2"));
-    EXPECT_EQ(form.DstStatusBar->text(), QStringLiteral("Полей: 6   Отмечено: 3"));
+    Click(form.FieldMap->DstFieldsList, 5);
+    form.FieldMap->SrcFieldsList->setFocus();
+    QTest::keyClick(form.FieldMap->SrcFieldsList, Qt::Key_Home);
+    QTest::keyClick(form.FieldMap->SrcFieldsList, Qt::Key_Down);
+    QTest::keyClick(form.FieldMap->SrcFieldsList, Qt::Key_Space);
+    EXPECT_EQ(form.Loader()->Fields.SourceOf(5), 1);
+    EXPECT_EQ(SrcStatus(), QStringLiteral("Полей: 3   Отмечено: 2"));
+    EXPECT_EQ(DstStatus(), QStringLiteral("Полей: 6   Отмечено: 3"));
     SaveDialogPicture(form, "tbl_load_form");
 
     // Delete in the destination list frees each; with nothing paired "Выполнить" is off.
     for (int row : {0, 1, 5}) {
-        Click(form.DstFieldsList, row);
-        QTest::keyClick(form.DstFieldsList, Qt::Key_Delete);
+        Click(form.FieldMap->DstFieldsList, row);
+        QTest::keyClick(form.FieldMap->DstFieldsList, Qt::Key_Delete);
     }
-    EXPECT_EQ(form.DstStatusBar->text(), QStringLiteral("Полей: 6   Отмечено: 0"));
+    EXPECT_EQ(DstStatus(), QStringLiteral("Полей: 6   Отмечено: 0"));
     EXPECT_FALSE(form.OkBtn->isEnabled());
 
     UseQuery(true);
