@@ -178,7 +178,7 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
                                  "CFGDB_DSC", "CFGDB_VAL", "CFGDB_XAR", "ID_SRVC", "KALEND", "SPR_COD", "SPR_CURS",
                                  "SPR_DOK", "OTDEL", "KADRY", "PL_TR", "OC_NOM", "OC_GROUP", "OC_MOVE", "OC_AMORT",
                                  "OC_CLOSE", "OC_FORMULA", "OC_PROB", "G_X", "G_X_ANCD", "G_X_NOMS", "PLAN_CH",
-                                 "KOR_CH", "ANAL_SAL", "KOD_ANCD", "AVOT_M"})
+                                 "KOR_CH", "ANAL_SAL", "KOD_ANCD", "AVOT_M", "OPLATA"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
     for (const QString& alias : aliases) {
         SCOPED_TRACE(alias.toStdString());
