@@ -9,10 +9,14 @@
 
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class TDelProv;
 class TMasOb;
 class TQueryInfo;
 class TWaitBox;
@@ -181,6 +185,23 @@ public:
     void ClearLinked() { LinkedDoks.reset(); }
     template <class T>
     static void ClearList(TOplList<T>& list) { list.Clear(); }
+
+    // Whether the document leaves the journal (bit 1: exclude it, after deleting the postings
+    // still listed) and whether the caller's operation goes on (bit 2): 0 to 3. `mode` is the
+    // caller's: -1 deletion from the register, -2 exclusion, -3 cancellation of the posting;
+    // `postings` the operation numbers of the document's posted lines, emptied when they are
+    // to stay. Shows its own messages and never raises but the silent abort.
+    int AskExclusion(bool found, int mode, QStringList& postings, TWaitBox* wait, const QString& caption,
+                     TMasOplatOpts* mass);
+    // Removes one posting of the document; 2 when it was refused or cancelled.
+    using TPostingRemover = std::function<int(TDelProv& prov, TWaitBox* wait)>;
+    // Deletes the listed postings one by one; at a refusal the loop stops, the marks of the
+    // postings deleted before it are cleared in the journal, and the result is false. Each
+    // posting keeps its own transactions and locks: the caller runs this before the
+    // inclusion's transaction of the journal.
+    bool DeletePostings(const QStringList& postings, bool alsoThird, TWaitBox* wait, const TPostingRemover& remover = {});
+    // The numbers DeletePostings deleted, joined by commas.
+    QString DeletedPostings;
 
     // The direction sign of the journal's CONTROL.
     QString ControlSign() const { return Direction == odPartnerPays ? QStringLiteral("+") : QStringLiteral("-"); }

@@ -37,13 +37,12 @@ inline void FillPlaces(TMasOb& places, const std::map<QString, TMValue>& values)
     }
 }
 
-class SettlementsTest : public TablesTest, public ::testing::WithParamInterface<TestDriver> {
+class SettlementsTest : public ConfigDBTest {
 protected:
     void SetUp() override
     {
-        TablesTest::SetUp();
-        db = MakeTestDatabase(GetParam(), inst.Path(), QStringLiteral("TRAMIN"));
-        db->Open();
+        ConfigDBTest::SetUp();
+        ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
         // The shipped table dictionary in a store of the test's own.
         const QString store = dir.File(QStringLiteral("SHIPPED_TBLMAN.DAT"));
         const QString copy = store + QStringLiteral(".TXT");
@@ -75,14 +74,10 @@ protected:
     {
         SetCurrencyRateReader(std::move(previousRates_));
         if (db && db->InTransaction()) db->Rollback();
-        GetTblMan()->SetStoreName(QStringLiteral("TBLMAN.DAT"));
-        TablesTest::TearDown();
+        ConfigDBTest::TearDown();
     }
 
     int ServerKind() const { return IsFirebird(GetParam()) ? 4 : 0; }
-
-    // A statement of plain SQL on the journal.
-    void Exec(const QString& sql) { db->Execute(sql); }
     // The rows of the query, each as its columns' texts joined by "|" (NULL for a null).
     QStringList Rows(const QString& sql)
     {
@@ -107,9 +102,6 @@ protected:
         return out;
     }
 
-    TestInstallation inst;
-    ScriptedPrompts prompts;
-    std::unique_ptr<TDatabase> db;
     QStringList rateAsks;
 
 private:
