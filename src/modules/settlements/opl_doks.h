@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <QStringList>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -203,6 +204,22 @@ public:
     // The numbers DeletePostings deleted, joined by commas.
     QString DeletedPostings;
 
+    // The free lines of the journal offered for the inclusion of a main document that brings no
+    // accompanying documents: the number of lines taken (above 0), 0 when none was taken
+    // (`message` says why), -1 when the kind has no free lines, the query is missing or does
+    // not open, or the window ended otherwise than by OK or Cancel.
+    int ChooseBlanks(QString& message, TWaitBox* wait);
+    // The chosen rows of the free-lines query taken: each line into `OtherLines`, the document
+    // of its second slot into `LinkedDoks`. A row of a type that does not fit fails the whole
+    // choice. The count of lines taken; `message` as ChooseBlanks gives it, without its ending.
+    int TakeBlanks(const std::vector<QVariantMap>& rows, QString& message);
+    // The free-lines query's parameters: CTR the direction sign, CD1 the partner (0: all).
+    void SetBlanksParams(class TQuery& query) const;
+    // The caption of the free-lines window and the caption and hint of its partners button.
+    QString BlanksCaption() const;
+    QString BlanksButtonCaption() const;
+    QString BlanksButtonHint() const;
+
     // The direction sign of the journal's CONTROL.
     QString ControlSign() const { return Direction == odPartnerPays ? QStringLiteral("+") : QStringLiteral("-"); }
 
@@ -210,6 +227,16 @@ private:
     // Adds or merges a read document under its key.
     void PutLinked(std::unique_ptr<TOplDok> n);
 };
+
+// The free-lines query of a main document's kind: "BLANK_CHETS", "BLANK_PLATS",
+// "BLANK_GRUZS"; empty for a kind without free lines.
+QString BlanksQueryName(int kind);
+// The free-lines window: shows the query's rows (its parameters set by SetBlanksParams, again
+// whenever the operator switches between one partner and all), lets the operator mark rows,
+// and gives the chosen rows (column name in capitals → value): mrOk with them, mrCancel, or
+// -1 when the query did not open or the window was aborted. The forms register it.
+using TBlanksWindow = std::function<int(TOplDoks& set, TQueryInfo& query, std::vector<QVariantMap>& chosen)>;
+TBlanksWindow SetBlanksWindow(TBlanksWindow window);
 
 // The text with each of the two further texts that is not blank appended, after a comma when
 // the text so far is not blank.
