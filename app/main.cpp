@@ -29,6 +29,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/xtable.h"
 #include "platform/ui/application.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
 
 #include <QDir>
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     // The services of the logon come after the builder: it writes no audit of its own.
     try {
         InstallProgramServices();
+        InstallSettlements();
     } catch (const std::exception& e) {
         // A damaged built-in table (its file and line named) leaves nothing to start with.
         ShowAppException(e);

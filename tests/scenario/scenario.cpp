@@ -2,6 +2,7 @@
 
 #include "admin/adm_startup.h"
 #include "admin/menu_admin.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/qt_translation.h"
@@ -149,6 +150,7 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
         }();
         buildResult = built == TInstallResult::Built ? QStringLiteral("Built") : QStringLiteral("not built");
         InstallProgramServices();
+        InstallSettlements();
     } catch (const std::exception& e) {
         buildResult = QString::fromUtf8(e.what());
         return;
