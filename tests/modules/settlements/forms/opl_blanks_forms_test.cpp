@@ -24,7 +24,9 @@ protected:
     {
         BlanksTest::SetUp();
         if (HasFatalFailure()) return;
-        previous_ = SetBlanksWindow(&ShowOplataBlanks);
+        // The window the program's start-up installs.
+        previous_ = SetBlanksWindow({});
+        InstallSettlements();
     }
     void TearDown() override
     {
