@@ -2046,5 +2046,5 @@ TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
     ForEachQueryKey(store, [&](const QString& key) { keys << key; });
     store.Close();
     EXPECT_EQ(keys.filter(QStringLiteral("LOCKSLOG_OPER")).size(), 1) << keys.join(u' ').toStdString();
-    EXPECT_EQ(keys.size(), 13);
+    EXPECT_EQ(keys.size(), 16);
 }
