@@ -11,7 +11,9 @@
 # of src/ exactly (tests/platform/db_filter) belongs to the folder its name starts with.
 function(tramin_test_folder_library out rel)
   if(rel STREQUAL "scenario")
-    set(${out} ${TRAMIN_CHAIN_fixedassets} PARENT_SCOPE)
+    list(GET TRAMIN_FOLDERS -1 _top)
+    string(REPLACE "/" "_" _top "${_top}")
+    set(${out} ${TRAMIN_CHAIN_${_top}} PARENT_SCOPE)
     return()
   endif()
   string(REGEX REPLACE "/forms$" "" _folder "${rel}")
