@@ -31,6 +31,7 @@
 #include "tables/xtable.h"
 #include "modules/transport/forms/transport_start_up.h"
 #include "platform/ui/application.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
 
 #include <QDir>
 
@@ -91,6 +92,7 @@ int main(int argc, char** argv)
         InstallProgramServices();
         InstallExcelImport();
         InstallTransport();
+        InstallSettlements();
     } catch (const std::exception& e) {
         // A damaged built-in table (its file and line named) leaves nothing to start with.
         ShowAppException(e);

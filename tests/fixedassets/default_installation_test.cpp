@@ -179,7 +179,7 @@ TEST_F(DefaultInstallation, EveryDescribedTableOpensAsDescribed)
                                  "CFGDB_DSC", "CFGDB_VAL", "CFGDB_XAR", "ID_SRVC", "KALEND", "SPR_COD", "SPR_CURS",
                                  "SPR_DOK", "OTDEL", "KADRY", "PL_TR", "OC_NOM", "OC_GROUP", "OC_MOVE", "OC_AMORT",
                                  "OC_CLOSE", "OC_FORMULA", "OC_PROB", "G_X", "G_X_ANCD", "G_X_NOMS", "PLAN_CH",
-                                 "KOR_CH", "ANAL_SAL", "KOD_ANCD", "AVOT_M"})
+                                 "KOR_CH", "ANAL_SAL", "KOD_ANCD", "AVOT_M", "OPLATA"})
         EXPECT_TRUE(aliases.contains(QLatin1String(expected))) << expected;
     for (const QString& alias : aliases) {
         SCOPED_TRACE(alias.toStdString());
@@ -2050,7 +2050,7 @@ TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
     // The basis look-up queries of the settlements come with the lock statements.
     for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"})
         EXPECT_EQ(keys.filter(QLatin1String(name)).size(), 1) << name;
-    EXPECT_EQ(keys.size(), 19);
+    EXPECT_EQ(keys.size(), 22);
 }
 
 // The data-transport sample: one group of three stages with codes of the eight characters of

@@ -12383,6 +12383,32 @@ MONTH_STEP(TheTableListComparesADescriptionWithAnotherFile)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// "Мастер таблиц" lists the settlements journal OPLATA, which the first start made: it is
+// there and empty, and it numbers a line it is given itself.
+MONTH_STEP(TheTableListHoldsTheSettlementsJournal)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const TTblItem* journal = GetTblMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_NE(journal, nullptr);
+    QString shown;
+    auto listed = WhenModalWindow([](QWidget* w) { return qobject_cast<TTblListForm*>(w) != nullptr; }, [&](QWidget* w) {
+        auto& list = *qobject_cast<TTblListForm*>(w);
+        ASSERT_TRUE(list.SelectItem(journal));
+        if (list.TblList->currentItem()) shown = list.TblList->currentItem()->text();
+        s.Picture(QStringLiteral("tbl_list_oplata"), &list);
+        QTest::mouseClick(list.ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Мастер таблиц")));
+    EXPECT_TRUE(WaitFor([&] { return *listed; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("OPLATA"))) << shown.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")), QStringLiteral("0"));
+    TDatabase* main = GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"));
+    main->Execute(QStringLiteral("INSERT INTO OPLATA (COD1, CONTROL) VALUES (105, '+')"));
+    EXPECT_GT(Scalar(QStringLiteral("SELECT MAX(ID) FROM OPLATA")).toInt(), 0);
+    main->Execute(QStringLiteral("DELETE FROM OPLATA"));
+}
+
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
 // line to the history of changes on "Версия" and saves; the stored description carries the
 // line with its author and time, and its fields and database as they were.

@@ -3,6 +3,7 @@
 #include "admin/adm_startup.h"
 #include "admin/menu_admin.h"
 #include "modules/transport/forms/transport_start_up.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
 #include "common/app_exception.h"
 #include "common/forms/control_utils.h"
 #include "common/forms/qt_translation.h"
@@ -153,6 +154,7 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
         InstallProgramServices();
         InstallExcelImport();
         InstallTransport();
+        InstallSettlements();
     } catch (const std::exception& e) {
         buildResult = QString::fromUtf8(e.what());
         return;

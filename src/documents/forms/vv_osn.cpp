@@ -1,5 +1,7 @@
 #include "documents/forms/vv_osn.h"
 
+#include "documents/oplata_queries.h"
+
 #include "common/app_exception.h"
 #include "common/forms/get_controls.h"
 #include "common/forms/get_edit.h"
@@ -164,18 +166,6 @@ private:
     QString tableAlias_, basisForms_, basisNumber_, goodsTable_;
     QStringList goodsNames_;
 };
-
-// The settlements journal's query of the name, from its own store; none (the reason shown)
-// when the store lacks it.
-std::unique_ptr<TQueryInfo> OpenOplataQuery(const QString& name)
-{
-    TQueryMan man;
-    man.Path = QLatin1String(kOplataQueryStore);
-    man.Load();
-    const TQueryInfo* found = man.FindQuery(name, fqReport | fqReturnsRows);
-    if (!found) return nullptr;
-    return std::make_unique<TQueryInfo>(*found);
-}
 
 }  // namespace
 
@@ -683,12 +673,7 @@ void TVvOsn::geOplF7(TF7Info& info)
     const int item = rgWhat->GetItemIndex();
     const QString name = OplataQueryName(currentRole_, item >= 0 && item < 2 ? roles_[item] : 0);
     if (name.isEmpty()) return;
-    std::unique_ptr<TQueryInfo> query;
-    try {
-        query = OpenOplataQuery(name);
-    } catch (const EAbort&) {
-        return;
-    }
+    TQueryInfo* query = OpenOplataQuery(name, fqReport | fqReturnsRows);
     if (!query) return;
     QString suffix;
     if (!Blank(current_.CONTROL)) suffix += QStringLiteral(" (") + current_.CONTROL + u')';

@@ -10,6 +10,7 @@
 #include "common/forms/get_edit.h"
 #include "documents/doc_new.h"
 #include "documents/forms/vv_osn.h"
+#include "documents/oplata_queries.h"
 #include "documents/osn_params.h"
 #include "fixedassets/default_forms.h"
 #include "platform/db/data_source.h"
@@ -266,6 +267,8 @@ protected:
             query.Name = QLatin1String(queryName);
             query.Save(store);
         }
+        // The program reads its settlements store once; the test's own replaces it.
+        ForgetOplataQueries();
     }
     static QStringList Items(TVvOsn& dialog) { return dialog.rgWhat->Items(); }
     // Every shown caption fits its control.
@@ -668,6 +671,7 @@ TEST_P(VvOsnForms, AJournalQueryTheStoreLacksIsReported)
         other.SQL = QStringLiteral("SELECT 1 FROM SPR_DOKR");
         other.Save(store);
     }
+    ForgetOplataQueries();
     TMasOb places;
     NewDocument(places);
     TOsnParams params;
