@@ -1,9 +1,14 @@
 #include "modules/transport/transport_stage.h"
 
+#include "accounting/account_checks.h"
+#include "accounting/anal_info.h"
+#include "accounting/anal_types.h"
+#include "accounting/prov_numbers.h"
 #include "common/date_text.h"
 #include "common/message_boxes.h"
 #include "common/month_texts.h"
 #include "common/mvalue.h"
+#include "configdb/config_db_services.h"
 #include "formula/evaluate.h"
 #include "modules/transport/transport_texts.h"
 #include "platform/base/exception.h"
@@ -21,6 +26,7 @@
 #include "tables/xtransaction.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 
 #include <cmath>
@@ -43,6 +49,7 @@ struct TStageRow {
     QString Code, Name, SourceAlias, Source, Target, FilterSql, FilterFml, DateSql, DateFml, DupField, DateField,
         AutoIncField;
     bool SkipDuplicates = false;
+    bool OwnJournal = false;  // the source is a journal of this program: its analytics are not derived
 };
 
 void ReadStage(const TTransportNames& names, const QString& code, TStageRow& row)
@@ -71,6 +78,7 @@ void ReadStage(const TTransportNames& names, const QString& code, TStageRow& row
     row.DateField = text("DATEPRIEM");
     row.AutoIncField = text("AUTOINCOSN");
     row.SkipDuplicates = text("NOTRANSPDUP").toInt() != 0;
+    row.OwnJournal = text("THIS_G_X_ZEB_SQL").toInt() != 0;
 }
 
 // A dBase file as rows in memory: texts decoded by the file's code-page mark, numbers,
@@ -196,6 +204,15 @@ private:
     bool Accepted(int rowNo);
     void UpdateCounters();
     bool HasSections() const;
+    bool Journal() const { return stage_.Target == QStringLiteral("G_X"); }
+    // The journal row about to be written passes the chart and the allowed correspondences.
+    bool JournalRowAllowed(const TQuery& insert);
+    qint32 NextNomProv();
+    void PostAnalytics(const TQuery& insert, qint32 nomProv);
+    // The analytics row's codes by the account's kinds; false when it is not to be written.
+    bool FillAnalyticCodes(const TQuery& insert, const TParams& kinds, std::vector<std::pair<QString, QString>>& codes) const;
+    void RemoveJournalRow(qint32 nomProv);
+    QString Value(const TQuery& insert, const char* alias) const;
 
     const TTransportNames& names_;
     TTransportRun& run_;
@@ -211,12 +228,17 @@ private:
     QString filterText_;
     std::unique_ptr<TEvaluate> filter_;
     TStageOutcome out_;
+    TTblInfo ancd_;                       // G_X_ANCD of a journal stage
+    std::unique_ptr<TQuery> nomQuery_;    // the journal's largest line number, prepared once
+    QHash<QString, int> placeOf_;         // target alias -> its place in the insert
 };
 
 bool TStageRun::OpenTarget(bool deleteOnly)
 {
     if (!GetTblMan()->GetTblInfo(stage_.Target, target_))
         throw Exception(T(TransportText::NoDescription).arg(stage_.Target));
+    if (Journal() && !GetTblMan()->GetTblInfo(QStringLiteral("G_X_ANCD"), ancd_))
+        throw Exception(T(TransportText::NoDescription).arg(QStringLiteral("G_X_ANCD")));
     QStringList missing = MissingRunMarks(target_);
     if (missing.isEmpty()) return true;
     if (!deleteOnly && run_.AddMarks && run_.AddMarks(stage_.Target, missing)) {
@@ -306,6 +328,8 @@ void TStageRun::LoadMap()
         if (f->ColumnKind != 0 || IsAutoInc(*f) || f->Alias == stage_.AutoIncField || Blank(expression)) continue;
         // The run marks are the run's own.
         if (f->Alias == QStringLiteral("ETAP") || f->Alias == QStringLiteral("GM_TRAN")) continue;
+        // The journal numbers its lines itself.
+        if (Journal() && f->Alias == QStringLiteral("NOM_PROV")) continue;
         TPair pair;
         pair.Target = f;
         pair.Expression = expression;
@@ -335,27 +359,41 @@ int TStageRun::DeletePrevious()
         cond = Target(QStringLiteral("GM_TRAN")) + QStringLiteral(" >= :gfrom AND ") + Target(QStringLiteral("GM_TRAN")) +
                QStringLiteral(" <= :gto");
     }
-    q.SQL << QStringLiteral("DELETE FROM ") + TargetTable() + QStringLiteral(" WHERE ") + cond + QStringLiteral(" AND ") +
-                 Target(QStringLiteral("ETAP")) + QStringLiteral(" = :etap");
-    if (byDates) {
-        if (run_.Beg.isValid()) q.ParamByName(QStringLiteral("dbeg")).SetAsDate(run_.Beg);
-        if (run_.End.isValid()) q.ParamByName(QStringLiteral("dend")).SetAsDate(run_.End);
-    } else {
-        QString from = Month(run_.PeriodBeg), to = Month(run_.PeriodEnd);
-        if (!Blank(run_.MonthCode)) {
-            from = from.left(4) + run_.MonthCode.right(2);
-            to = from;
+    cond += QStringLiteral(" AND ") + Target(QStringLiteral("ETAP")) + QStringLiteral(" = :etap");
+    const auto bind = [&](TQuery& x) {
+        if (byDates) {
+            if (run_.Beg.isValid()) x.ParamByName(QStringLiteral("dbeg")).SetAsDate(run_.Beg);
+            if (run_.End.isValid()) x.ParamByName(QStringLiteral("dend")).SetAsDate(run_.End);
+        } else {
+            // Only the month this run marks its rows with: in a quarter the other months' runs stay.
+            x.ParamByName(QStringLiteral("gfrom")).SetAsString(run_.CurPer);
+            x.ParamByName(QStringLiteral("gto")).SetAsString(run_.CurPer);
         }
-        q.ParamByName(QStringLiteral("gfrom")).SetAsString(from);
-        q.ParamByName(QStringLiteral("gto")).SetAsString(to);
+        x.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    };
+    const auto deleted = [&](int n, const char16_t* tail) {
+        Line(QStringLiteral("   ") + PluralFormText(T(TransportText::DeletedForms), n) + u' ' + QString::number(n) +
+             PluralFormText(T(TransportText::RecordForms), n) + T(tail));
+    };
+    if (Journal()) {
+        // The analytics of the journal rows go before the rows they belong to.
+        TQuery a;
+        a.DatabaseName = ancd_.Database;
+        a.SQL << QStringLiteral("DELETE FROM ") + SqlIdentifier(ancd_.PhysicalName, ancd_.EffectiveServerKind(), true) +
+                     QStringLiteral(" WHERE ") + SqlIdentifier(ancd_.FieldNameByAlias(QStringLiteral("ID")), ancd_.EffectiveServerKind()) +
+                     QStringLiteral(" IN (SELECT ") + Target(QStringLiteral("NOM_PROV")) + QStringLiteral(" FROM ") + TargetTable() +
+                     QStringLiteral(" WHERE ") + cond + u')';
+        bind(a);
+        a.ExecSQL();
+        if (a.RowsAffected() >= 0) deleted(a.RowsAffected(), TransportText::AnalyticsDeletedTail);
     }
-    q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+    q.SQL << QStringLiteral("DELETE FROM ") + TargetTable() + QStringLiteral(" WHERE ") + cond;
+    bind(q);
     q.ExecSQL();
     const int n = q.RowsAffected();
     if (n >= 0) {
         out_.Deleted = n;
-        Line(QStringLiteral("   ") + PluralFormText(T(TransportText::DeletedForms), n) + u' ' + QString::number(n) +
-             PluralFormText(T(TransportText::RecordForms), n) + T(TransportText::DeletedTail));
+        deleted(n, TransportText::DeletedTail);
     }
     return n;
 }
@@ -434,10 +472,19 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
             largest.SQL << QStringLiteral("SELECT MAX(") + Target(dup->Alias) + QStringLiteral(") FROM ") + TargetTable();
         }
         QStringList names{Target(QStringLiteral("ETAP")), Target(QStringLiteral("GM_TRAN"))}, places{QStringLiteral(":P0"), QStringLiteral(":P1")};
+        placeOf_.clear();
         for (size_t i = 0; i < pairs_.size(); ++i) {
             names << Target(pairs_[i].Target->Alias);
             places << QStringLiteral(":P%1").arg(i + 2);
+            placeOf_.insert(pairs_[i].Target->Alias, int(i) + 2);
         }
+        if (Journal()) {
+            names << Target(QStringLiteral("NOM_PROV"));
+            places << QStringLiteral(":PN");
+        }
+        // The correspondences asked about once per pair in the stage.
+        std::optional<TKorChAnswers> answers;
+        if (Journal()) answers.emplace();
         TQuery insert;
         insert.DatabaseName = target_.Database;
         insert.SQL << QStringLiteral("INSERT INTO ") + TargetTable() + u'(' + names.join(u',') + QStringLiteral(") VALUES (") +
@@ -500,10 +547,23 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                         RowError(e.Message());
                     }
                 }
+                qint32 nomProv = 0;
+                bool written = false;
                 try {
+                    if (Journal()) {
+                        if (!JournalRowAllowed(insert)) throw EAbort();
+                        nomProv = NextNomProv();
+                        insert.ParamByName(QStringLiteral("PN")).SetAsInteger(nomProv);
+                    }
                     insert.ExecSQL();
+                    written = true;
+                    // The row first, then its analytics: a row whose analytics fail is taken back.
+                    if (Journal() && !stage_.OwnJournal) PostAnalytics(insert, nomProv);
                     ++out_.Copied;
+                } catch (const EAbort&) {
+                    // refused: counted and written by the check
                 } catch (const Exception& e) {
+                    if (written && Journal()) RemoveJournalRow(nomProv);
                     RowError(e.Message());
                 }
             }
@@ -529,6 +589,135 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
         UpdateCounters();
     }
     if (run_.StepProgress) run_.StepProgress(0);
+}
+
+QString TStageRun::Value(const TQuery& insert, const char* alias) const
+{
+    const auto it = placeOf_.constFind(QLatin1String(alias));
+    if (it == placeOf_.constEnd()) return {};
+    const TParam& p = const_cast<TQuery&>(insert).ParamByName(QStringLiteral("P%1").arg(*it));
+    return p.IsNull() ? QString() : p.AsString().trimmed();
+}
+
+bool TStageRun::JournalRowAllowed(const TQuery& insert)
+{
+    const QString debit = Value(insert, "V_DBT"), credit = Value(insert, "C_KRT");
+    QStringList accounts;
+    for (const QString& a : {debit, credit})
+        if (!a.isEmpty()) accounts << a;
+    const QString missing = FirstAccountNotInChart(accounts);
+    if (!missing.isEmpty()) {
+        RowError(AccountMissingText(missing));
+        return false;
+    }
+    if (!debit.isEmpty() && !credit.isEmpty() && !CheckKorCh(debit, credit)) {
+        RowError(T(TransportText::KorChRefused).arg(debit, credit));
+        return false;
+    }
+    return true;
+}
+
+qint32 TStageRun::NextNomProv()
+{
+    if (run_.LastNomProv < 0) {
+        if (!nomQuery_) nomQuery_ = std::make_unique<TQuery>();
+        run_.LastNomProv = GetMaxNomProv(target_, nomQuery_.get(), true, -1);
+    } else {
+        ++run_.LastNomProv;
+    }
+    return run_.LastNomProv;
+}
+
+bool TStageRun::FillAnalyticCodes(const TQuery& insert, const TParams& kinds, std::vector<std::pair<QString, QString>>& codes) const
+{
+    static const std::pair<const char16_t*, const char*> kTextKinds[] = {
+        {u"таб", "TAB_N"}, {u"дог", "N_DOG_M"}, {u"с/с", "S_S"}, {u"шпз", "SHZ"}, {u"отд", "OTD"}};
+    static const std::pair<const char*, const char*> kDocuments[] = {
+        {"TIP_D", "NOM_D"}, {"TIP_O", "NOM_O"}, {"TIP_A", "NOM_A"}, {"TIP_B", "NOM_B"}};
+    bool result = false;
+    for (int n = 1; n <= 5; ++n) {
+        const QString kind = kinds[n - 1].IsNull() ? QString() : kinds[n - 1].AsString().trimmed();
+        if (kind.isEmpty()) continue;
+        result = true;
+        const QString column = AnalCodeField(n);
+        QString code;
+        if (kind == QStringLiteral("пар")) {
+            const TTblField* f = ancd_.FindField(column);
+            code = SumText(Value(insert, "COD1").toDouble(), f ? f->Length : 12, 0);
+        } else if (IsDocumentKind(kind)) {
+            for (const auto& [type, number] : kDocuments)
+                if (!Value(insert, type).isEmpty() && Value(insert, type).toInt() == kind.toInt()) {
+                    code = Value(insert, number);
+                    break;
+                }
+        } else {
+            bool known = false;
+            for (const auto& [name, alias] : kTextKinds)
+                if (kind == T(name)) {
+                    code = Value(insert, alias);
+                    known = true;
+                }
+            if (!known) {
+                QString title, form, name;
+                bool numeric = false;
+                result = GetAccountAnalDesc(kind, title, form, numeric, name, false);
+            }
+        }
+        codes.emplace_back(column, code);
+    }
+    return result;
+}
+
+void TStageRun::PostAnalytics(const TQuery& insert, qint32 nomProv)
+{
+    const int kind = ancd_.EffectiveServerKind();
+    const auto field = [&](const QString& alias) { return SqlIdentifier(ancd_.FieldNameByAlias(alias), kind); };
+    for (const auto& [alias, side] : {std::pair{"V_DBT", u"D"}, std::pair{"C_KRT", u"K"}}) {
+        const QString account = Value(insert, alias);
+        if (account.isEmpty()) continue;
+        TParams kinds;
+        for (int n = 1; n <= 5; ++n) kinds.CreateParam(ftString, AnalCodeField(n), ptInput);
+        if (!GetAccountInfo(account, kinds) || kinds[0].IsNull() || Blank(kinds[0].AsString())) continue;
+        std::vector<std::pair<QString, QString>> codes;
+        if (!FillAnalyticCodes(insert, kinds, codes)) continue;
+        QStringList names{field(QStringLiteral("ID")), field(QStringLiteral("SIDE")), field(QStringLiteral("S_SUM")),
+                          field(QStringLiteral("S_SUM_V"))};
+        QStringList places{QStringLiteral(":id"), QStringLiteral(":side"), QStringLiteral(":sum"), QStringLiteral(":sumv")};
+        for (size_t i = 0; i < codes.size(); ++i) {
+            names << field(codes[i].first);
+            places << QStringLiteral(":c%1").arg(i);
+        }
+        TQuery q;
+        q.DatabaseName = ancd_.Database;
+        q.SQL << QStringLiteral("INSERT INTO ") + SqlIdentifier(ancd_.PhysicalName, kind, true) + u'(' + names.join(u',') +
+                     QStringLiteral(") VALUES (") + places.join(u',') + u')';
+        q.ParamByName(QStringLiteral("id")).SetAsInteger(nomProv);
+        q.ParamByName(QStringLiteral("side")).SetAsString(QString::fromUtf16(side));
+        q.ParamByName(QStringLiteral("sum")).SetAsFloat(Value(insert, "S_SUM").toDouble());
+        q.ParamByName(QStringLiteral("sumv")).SetAsFloat(Value(insert, "S_SUM_V").toDouble());
+        for (size_t i = 0; i < codes.size(); ++i) q.ParamByName(QStringLiteral("c%1").arg(i)).SetAsString(codes[i].second);
+        q.ExecSQL();
+    }
+}
+
+void TStageRun::RemoveJournalRow(qint32 nomProv)
+{
+    TQuery a, g;
+    a.DatabaseName = ancd_.Database;
+    a.SQL << QStringLiteral("DELETE FROM ") + SqlIdentifier(ancd_.PhysicalName, ancd_.EffectiveServerKind(), true) +
+                 QStringLiteral(" WHERE ") + SqlIdentifier(ancd_.FieldNameByAlias(QStringLiteral("ID")), ancd_.EffectiveServerKind()) +
+                 QStringLiteral(" = :id");
+    a.ParamByName(QStringLiteral("id")).SetAsInteger(nomProv);
+    g.DatabaseName = target_.Database;
+    g.SQL << QStringLiteral("DELETE FROM ") + TargetTable() + QStringLiteral(" WHERE ") + Target(QStringLiteral("NOM_PROV")) +
+                 QStringLiteral(" = :id");
+    g.ParamByName(QStringLiteral("id")).SetAsInteger(nomProv);
+    // When the analytics table itself is what failed, the row alone goes.
+    try {
+        a.ExecSQL();
+    } catch (const Exception&) {
+    }
+    g.ExecSQL();
 }
 
 bool TStageRun::HasSections() const
@@ -574,8 +763,8 @@ TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
         ReadStage(names_, code, stage_);
         Line(T(TransportText::StageLine).arg(stage_.Name));
         if (stage_.Code.size() > 8) throw Exception(T(TransportText::LongCode).arg(stage_.Code));
-        // The journal's own numbering and analytics come with its transport.
-        if (stage_.Target == QStringLiteral("G_X")) throw Exception(T(TransportText::JournalLater));
+        // Rows go into the journal past its forms' checks and locks: the administrator's work.
+        if (Journal() && !GetConfigDBServices().IsAdministrator()) throw Exception(T(TransportText::JournalAdminOnly));
         if (!OpenTarget(deleteOnly)) {
             out_.Kind = TStageOutcome::Failed;
             return out_;

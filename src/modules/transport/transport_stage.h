@@ -43,6 +43,9 @@ struct TTransportRun {
     // Adds the run marks the target lacks ("ETAP(C,8)", "GM_TRAN(C,6)"), asking first; false
     // when they were not added. Without it a target lacking a mark fails its stage.
     std::function<bool(const QString& alias, const QStringList& missing)> AddMarks;
+    // The last posting-line number a journal stage of this run gave; below 0 until the first
+    // journal row, whose number the journal is asked for once, later rows and stages count on.
+    qint32 LastNomProv = -1;
 };
 
 struct TStageOutcome {

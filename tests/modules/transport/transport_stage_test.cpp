@@ -229,10 +229,10 @@ TEST_P(TransportStage, ADbfFileAndItsMonthlyNameAreSources)
                                                              QStringLiteral(" не найден")},
         {"00000009", QStringLiteral("NOWHERE"), QStringLiteral("OBOROT"), QStringLiteral("   Ошибка: Псевдоним базы данных 'NOWHERE' не настроен")},
     };
-    // The postings journal as a target waits for the journal's own transport.
+    // The postings journal as a target is the administrator's alone.
     Stage(QStringLiteral("00000011"), QStringLiteral("FILIAL"), QStringLiteral("G_X"), QStringLiteral("G_X"), {QStringLiteral("NOM=G_X.NOM")});
     EXPECT_EQ(Run(QStringLiteral("00000011")).Kind, TStageOutcome::Failed);
-    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Транспорт в журнал хозяйственных операций пока недоступен"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Транспорт в журнал хозяйственных операций выполняет только администратор"))) << Protocol();
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.code);
         Stage(QLatin1String(b.code), b.alias, b.source, QStringLiteral("TR_OB"), map);
@@ -266,6 +266,186 @@ TEST_P(TransportStage, ATargetWithoutRunMarksIsRefused)
     EXPECT_EQ(Run(QStringLiteral("00000010"), true).Kind, TStageOutcome::Failed);
     EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалено 0 записей")));
 }
+
+// A quarterly period without a chosen month: the run deletes the marks of its own month only,
+// the other months' runs of the stage stay.
+TEST_P(TransportStage, InAQuarterTheDeletionTakesOnlyTheTransportMonth)
+{
+    Source({QStringLiteral("1, 'A', NULL, 10, 'a'")});
+    Stage(QStringLiteral("00000012"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_OB"), kObMap);
+    run.PeriodBeg = QDate(2026, 10, 1);
+    run.CurPer = QStringLiteral("202611");
+    for (const char* month : {"202610", "202611", "202612"})
+        db->Execute(QStringLiteral("INSERT INTO TR_OB (ID, ETAP, GM_TRAN) VALUES (%1, '00000012', '%2')")
+                        .arg(QLatin1String(month).right(2), QLatin1String(month)));
+    EXPECT_EQ(Run(QStringLiteral("00000012")).Deleted, 1) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалена 1 запись предыдущего транспорта"))) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, GM_TRAN FROM TR_OB ORDER BY ID")),
+              (QStringList{QStringLiteral("1 202611"), QStringLiteral("10 202610"), QStringLiteral("12 202612")}));
+}
+
+// The postings journal on each server: the shipped journal, its analytics and the chart with
+// the run marks added to the journal, and a source of postings in the branch's database.
+class TransportJournal : public TransportTest {
+protected:
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* alias : {"G_X", "G_X_ANCD", "PLAN_CH", "KOR_CH"}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(Kind());
+            if (info.Alias == QStringLiteral("G_X")) {
+                AddField(info, QStringLiteral("ETAP"), TblKind::Character, 8);
+                AddField(info, QStringLiteral("GM_TRAN"), TblKind::Character, 6);
+                gx = info.PhysicalName;
+            }
+            if (info.Alias == QStringLiteral("G_X_ANCD")) ancd = info.PhysicalName;
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(QLatin1String(alias));
+            t.CreateTable(false, true);
+        }
+        // 20 and 51 without analytics, 60 by partner, 70 by personnel number and department.
+        const auto plan = [&](const char* ch, const char* a1, const char* a2) {
+            db->Execute(QStringLiteral("INSERT INTO %1 (CH, ANAL_CODE, ANAL_CODE2) VALUES ('%2', %3, %4)")
+                            .arg(Physical("PLAN_CH"), QLatin1String(ch), a1 ? QStringLiteral("'%1'").arg(QString::fromUtf8(a1)) : QStringLiteral("NULL"),
+                                 a2 ? QStringLiteral("'%1'").arg(QString::fromUtf8(a2)) : QStringLiteral("NULL")));
+        };
+        plan("20", nullptr, nullptr);
+        plan("51", nullptr, nullptr);
+        plan("60", "пар", nullptr);
+        plan("70", "таб", "отд");
+        int oper = 0;
+        for (const char* pair : {"20 60", "51 70", "60 51"})
+            db->Execute(QStringLiteral("INSERT INTO %1 (OPERS, NOM_STR, V_DBT, C_KRT) VALUES ('%2', 0, '%3', '%4')")
+                            .arg(Physical("KOR_CH"), QString::number(++oper).rightJustified(4), QLatin1String(pair).left(2),
+                                 QLatin1String(pair).right(2)));
+        filial->Execute(QStringLiteral("CREATE TABLE PROV (NOM INTEGER, DATA_D DATE, V_DBT VARCHAR(8), C_KRT VARCHAR(8), "
+                                       "S_SUM NUMERIC(15,2), COD1 INTEGER, TAB_N VARCHAR(10), OTD VARCHAR(10))"));
+        user.admin = true;
+        // Refused correspondences are refused, not asked about.
+        db->Execute(QStringLiteral("DELETE FROM X_VALUE WHERE XAR_OBOZ='cfg_level'"));
+        AddRow(QStringLiteral("cfg_level"), user.code, {}, {}, QStringLiteral("2"));
+        cfg->IncConfigChangeCount();
+    }
+    QString Physical(const char* alias)
+    {
+        TTblInfo info;
+        GetTblMan()->GetTblInfo(QLatin1String(alias), info);
+        return info.PhysicalName;
+    }
+    void Postings(const QStringList& rows)
+    {
+        for (const QString& values : rows)
+            filial->Execute(QStringLiteral("INSERT INTO PROV (NOM, DATA_D, V_DBT, C_KRT, S_SUM, COD1, TAB_N, OTD) VALUES (") + values + u')');
+    }
+    void JournalStage(const QString& code, bool ownJournal = false)
+    {
+        Stage(code, QStringLiteral("FILIAL"), QStringLiteral("PROV"), QStringLiteral("G_X"),
+              {QStringLiteral("NOM=PROV.NOM"), QStringLiteral("DATA_D=PROV.DATA_D"), QStringLiteral("V_DBT=PROV.V_DBT"),
+               QStringLiteral("C_KRT=PROV.C_KRT"), QStringLiteral("S_SUM=PROV.S_SUM"), QStringLiteral("COD1=PROV.COD1"),
+               QStringLiteral("TAB_N=PROV.TAB_N"), QStringLiteral("OTD=PROV.OTD"), QStringLiteral("NOM_PROV=999")});
+        if (ownJournal) db->Execute(QStringLiteral("UPDATE TRANSP SET THIS_G_X_ZEB_SQL = 1 WHERE ETAP = '%1'").arg(code));
+    }
+    QStringList Lines() { return Rows(QStringLiteral("SELECT NOM_PROV, V_DBT, C_KRT, S_SUM, ETAP FROM %1 ORDER BY NOM_PROV").arg(gx)); }
+    QStringList Analytics()
+    {
+        return Rows(QStringLiteral("SELECT ID, SIDE, S_SUM, ANAL_CODE, ANAL_CODE2, ANAL_CODE3 FROM %1 ORDER BY ID, SIDE").arg(ancd));
+    }
+
+    QString gx, ancd;
+};
+
+// Journal rows numbered on after the journal's last line of this workstation, across two
+// stages of one run; their analytics by the accounts' kinds, written after the row; a row of
+// an account not in the chart or of a forbidden correspondence refused with its accounts; a
+// second run deleting the analytics with their rows; an own journal's rows without analytics.
+TEST_P(TransportJournal, PostingsWithTheirAnalyticsNumberedOnAndDeletedBeforeTheNextRun)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("INSERT INTO %1 (NOM_PROV, NOM, V_DBT, C_KRT, S_SUM) VALUES (41, 1, '20', '60', 1)").arg(gx));
+    Postings({QStringLiteral("1, '2026-12-03', '20', '60', 100, 5, NULL, NULL"),
+              QStringLiteral("2, '2026-12-03', '51', '70', 200, 0, '17', 'ЦЕХ1'"),
+              QStringLiteral("3, '2026-12-04', '20', '51', 300, 0, NULL, NULL"),
+              QStringLiteral("4, '2026-12-04', '60', '51', 400, 0, NULL, NULL"),
+              QStringLiteral("5, '2026-12-05', '99', '51', 500, 0, NULL, NULL")});
+    JournalStage(QStringLiteral("00000021"));
+    JournalStage(QStringLiteral("00000022"), true);
+    // The refused correspondence is told once in a stage.
+    prompts.Answer(mrOk, QStringLiteral("Такая корреспонденция не найдена. Исправьте!"));
+    const TStageOutcome first = Run(QStringLiteral("00000021"));
+    EXPECT_EQ(first.Kind, TStageOutcome::Done) << Protocol();
+    EXPECT_EQ(first.Copied, 3);
+    EXPECT_EQ(first.Errors, 2);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: корреспонденция счетов 20 - 51 не допускается"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Счет '99' не найден в плане счетов!"))) << Protocol();
+    prompts.Answer(mrOk);
+    const TStageOutcome own = Run(QStringLiteral("00000022"));
+    EXPECT_EQ(own.Copied, 3) << Protocol();
+    const QStringList lines{QStringLiteral("41 20 60 1 -"),
+                            QStringLiteral("42 20 60 100 00000021"), QStringLiteral("43 51 70 200 00000021"),
+                            QStringLiteral("44 60 51 400 00000021"), QStringLiteral("45 20 60 100 00000022"),
+                            QStringLiteral("46 51 70 200 00000022"), QStringLiteral("47 60 51 400 00000022")};
+    EXPECT_EQ(Lines(), lines);
+    // A partner code is right-aligned in the code column, blanks for no partner; the credit of
+    // 70 takes its two kinds; the debit of 20 and 51 has none.
+    const QStringList analytics{QStringLiteral("42 K 100 5 - -"), QStringLiteral("43 K 200 17 ЦЕХ1 -"), QStringLiteral("44 D 400  - -")};
+    EXPECT_EQ(Analytics(), analytics);
+    const QStringList codes = [&] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT ANAL_CODE FROM %1 WHERE ID IN (42, 44) ORDER BY ID").arg(ancd);
+        QStringList out;
+        for (q.Open(); !q.Eof(); q.Next()) out << q.Fields()[0].AsString();
+        return out;
+    }();
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[0], QString(codes[0].size() - 1, u' ') + u'5');
+    EXPECT_GT(codes[0].size(), 1);
+    // Blanks for no partner (the Firebird layer keeps a text's trailing blanks off).
+    EXPECT_TRUE(codes[1].trimmed().isEmpty()) << codes[1].toStdString();
+    if (!IsFirebird(GetParam())) EXPECT_EQ(codes[1], QString(codes[0].size(), u' '));
+
+    // The next run of the first stage: its analytics and rows go, the other stage's stay, and
+    // its rows are numbered past the journal's last line.
+    run.LastNomProv = -1;
+    prompts.Answer(mrOk);
+    EXPECT_EQ(Run(QStringLiteral("00000021")).Copied, 3) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалены 3 записи аналитики ЖХО от предыдущего транспорта"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалены 3 записи предыдущего транспорта"))) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NOM_PROV FROM %1 WHERE ETAP = '00000021' ORDER BY NOM_PROV").arg(gx)),
+              (QStringList{QStringLiteral("48"), QStringLiteral("49"), QStringLiteral("50")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, SIDE FROM %1 ORDER BY ID").arg(ancd)),
+              (QStringList{QStringLiteral("48 K"), QStringLiteral("49 K"), QStringLiteral("50 D")}));
+    // The deletion alone.
+    EXPECT_EQ(Run(QStringLiteral("00000021"), true).Deleted, 3) << Protocol();
+    EXPECT_EQ(Analytics(), QStringList{});
+    EXPECT_EQ(Lines().size(), 4);
+}
+
+// A row whose analytics cannot be written is taken back with them; rows without analytics
+// stay, and a user who is no administrator cannot post into the journal at all.
+TEST_P(TransportJournal, ARowWhoseAnalyticsFailLeavesNothing)
+{
+    Postings({QStringLiteral("1, '2026-12-03', '20', '60', 100, 5, NULL, NULL"),
+              QStringLiteral("1, '2026-12-03', '51', '70', 200, 0, '17', 'ЦЕХ1'")});
+    JournalStage(QStringLiteral("00000023"));
+    user.admin = false;
+    EXPECT_EQ(Run(QStringLiteral("00000023")).Kind, TStageOutcome::Failed);
+    EXPECT_EQ(Lines(), QStringList{});
+    user.admin = true;
+    // Analytics without the columns their rows need.
+    db->Execute(QStringLiteral("DROP TABLE %1").arg(ancd));
+    db->Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(ancd));
+    const TStageOutcome out = Run(QStringLiteral("00000023"));
+    EXPECT_EQ(out.Errors, 2) << Protocol();
+    EXPECT_EQ(out.Copied, 0) << Protocol();
+    EXPECT_EQ(Lines(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TransportJournal, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportStage, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
