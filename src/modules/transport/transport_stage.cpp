@@ -9,6 +9,7 @@
 #include "common/month_texts.h"
 #include "common/mvalue.h"
 #include "configdb/config_db_services.h"
+#include "formula/ev_ids.h"
 #include "formula/evaluate.h"
 #include "modules/transport/transport_texts.h"
 #include "platform/base/exception.h"
@@ -29,6 +30,7 @@
 #include <QHash>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -127,14 +129,46 @@ std::unique_ptr<TMemoryDataSet> ReadDbfSource(const QString& path)
     return rows;
 }
 
-// One pair of the field map: the target field and the formula that computes it.
+// The special fill "Код документа": the identifier of the document whose type and number
+// stand in two other fields of the same target row.
+struct TDocumentCodeFill {
+    QString TypeField, NumberField;
+};
+
+// A field map's text of a special fill: a carriage return, then "kind;field;description;
+// type field;number field".
+std::optional<TDocumentCodeFill> SpecialFill(const QString& expression)
+{
+    if (!expression.startsWith(u'\r')) return std::nullopt;
+    const QStringList parts = expression.mid(1).split(u';');
+    bool ok = false;
+    if (parts.size() != 5 || parts[0].trimmed().toInt(&ok) != 0 || !ok) return std::nullopt;
+    return TDocumentCodeFill{parts[3].trimmed(), parts[4].trimmed()};
+}
+
+// One pair of the field map: the target field and the formula or special fill that computes it.
 struct TPair {
     const TTblField* Target = nullptr;
     QString Expression;
     std::unique_ptr<TEvaluate> Eval;
+    std::optional<TDocumentCodeFill> Fill;
 };
 
-std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& sourceNames)
+// The sequences of Generator(key), restarted for every stage's copy.
+std::vector<std::pair<qint64, qint64>>& Generators()
+{
+    static std::vector<std::pair<qint64, qint64>> pairs;
+    return pairs;
+}
+
+Calc_Value GeneratorValue(TEvCallArgs& args)
+{
+    const bool given = args.Count() > 0 && !args.Arg(0).Omitted && args.Arg(0).Type != evtOmitted;
+    const qint64 key = given ? qint64(std::trunc(args.Arg(0).AsDouble())) : -1;
+    return Calc_Value(Number_Value(double(NextGeneratorValue(key))));
+}
+
+std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& sourceNames, bool withGenerator = false)
 {
     auto ev = std::make_unique<TEvaluate>();
     ev->SetUseTabTran(true);
@@ -142,6 +176,14 @@ std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& so
     auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
     ev->AddIds(ids, true, true);
     for (const QString& name : sourceNames) ids->AddDataSet(&source, TEvSId(name));
+    if (withGenerator) {
+        auto* functions = new TEvIdsBF(QString(), QString());
+        auto id = std::make_unique<TEvIdMem>(QStringLiteral("Generator"), QString(), evtNumber, &GeneratorValue,
+                                             QStringLiteral("Генератор последовательных значений"), TEvGroup(4));
+        id->AddArg(TEvCallArg(evtNumber, TEvCallArg::MayOmit));
+        functions->AddId(std::move(id));
+        ev->AddIds(functions, true, true);
+    }
     return ev;
 }
 
@@ -212,7 +254,9 @@ private:
     // The analytics row's codes by the account's kinds; false when it is not to be written.
     bool FillAnalyticCodes(const TQuery& insert, const TParams& kinds, std::vector<std::pair<QString, QString>>& codes) const;
     void RemoveJournalRow(qint32 nomProv);
-    QString Value(const TQuery& insert, const char* alias) const;
+    QString Value(const TQuery& insert, const QString& alias) const;
+    QString Value(const TQuery& insert, const char* alias) const { return Value(insert, QLatin1String(alias)); }
+    qint32 DocumentCode(const TQuery& insert, const TDocumentCodeFill& fill);
 
     const TTransportNames& names_;
     TTransportRun& run_;
@@ -231,6 +275,7 @@ private:
     TTblInfo ancd_;                       // G_X_ANCD of a journal stage
     std::unique_ptr<TQuery> nomQuery_;    // the journal's largest line number, prepared once
     QHash<QString, int> placeOf_;         // target alias -> its place in the insert
+    std::unique_ptr<TQuery> docTypes_;    // SPR_DOK's document table of a type
 };
 
 bool TStageRun::OpenTarget(bool deleteOnly)
@@ -333,12 +378,58 @@ void TStageRun::LoadMap()
         TPair pair;
         pair.Target = f;
         pair.Expression = expression;
-        if (!stage_.DupField.isEmpty() && f->Alias == stage_.DupField) {
-            keyPair_ = int(pairs_.size());
-            keyField_ = expression.mid(expression.indexOf(u'.') + 1).trimmed();
-        }
+        pair.Fill = SpecialFill(expression);
         pairs_.push_back(std::move(pair));
     }
+    // Special fills read other fields of the row: they come last.
+    std::stable_partition(pairs_.begin(), pairs_.end(), [](const TPair& p) { return !p.Fill; });
+    for (size_t i = 0; i < pairs_.size(); ++i)
+        if (!pairs_[i].Fill && !stage_.DupField.isEmpty() && pairs_[i].Target->Alias == stage_.DupField) {
+            keyPair_ = int(i);
+            keyField_ = pairs_[i].Expression.mid(pairs_[i].Expression.indexOf(u'.') + 1).trimmed();
+        }
+}
+
+qint32 TStageRun::DocumentCode(const TQuery& insert, const TDocumentCodeFill& fill)
+{
+    for (const QString& alias : {fill.TypeField, fill.NumberField})
+        if (!target_.FindField(alias)) throw Exception(T(TransportText::NoFillField).arg(alias));
+    const int type = Value(insert, fill.TypeField).toInt();
+    if (type == 0) return 0;
+    if (!docTypes_) {
+        TTblInfo spr;
+        if (!GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), spr))
+            throw Exception(T(TransportText::NoDescription).arg(QStringLiteral("SPR_DOK")));
+        docTypes_ = std::make_unique<TQuery>();
+        docTypes_->DatabaseName = spr.Database;
+        const int kind = spr.EffectiveServerKind();
+        docTypes_->SQL << QStringLiteral("SELECT ") + SqlIdentifier(spr.FieldNameByAlias(QStringLiteral("NAME_T")), kind) +
+                              QStringLiteral(" FROM ") + SqlIdentifier(spr.PhysicalName, kind, true) + QStringLiteral(" WHERE ") +
+                              SqlIdentifier(spr.FieldNameByAlias(QStringLiteral("TIP")), kind) + QStringLiteral(" = :tip");
+    }
+    docTypes_->ParamByName(QStringLiteral("tip")).SetAsInteger(type);
+    docTypes_->Open();
+    const QString table = docTypes_->Eof() || docTypes_->Fields()[0].IsNull() ? QString() : docTypes_->Fields()[0].AsString().trimmed();
+    docTypes_->Close();
+    if (table.isEmpty()) return 0;
+    TTblInfo doc;
+    if (!GetTblMan()->GetTblInfo(table, doc)) throw Exception(T(TransportText::NoDescription).arg(table));
+    const TTblField* typ = doc.FindFieldByArrayElement(QStringLiteral("DOC@TYP_D"));
+    const TTblField* nom = doc.FindFieldByArrayElement(QStringLiteral("DOC@NOM_D"));
+    const TTblField* id = doc.FindFieldByArrayElement(QStringLiteral("DOC@ID"));
+    if (!typ || !nom || !id) return 0;
+    const int kind = doc.EffectiveServerKind();
+    TQuery q;
+    q.DatabaseName = doc.Database;
+    q.SQL << QStringLiteral("SELECT ") + SqlIdentifier(id->FieldName, kind) + QStringLiteral(" FROM ") +
+                 SqlIdentifier(doc.PhysicalName, kind, true) + QStringLiteral(" WHERE ") + SqlIdentifier(typ->FieldName, kind) +
+                 QStringLiteral(" = :typ_d AND ") + SqlIdentifier(nom->FieldName, kind) + QStringLiteral(" = :nom_d");
+    q.ParamByName(QStringLiteral("typ_d")).SetAsInteger(type);
+    q.ParamByName(QStringLiteral("nom_d")).SetAsString(Value(insert, fill.NumberField));
+    q.Open();
+    const qint32 code = q.Eof() || q.Fields()[0].IsNull() ? 0 : q.Fields()[0].AsInteger();
+    q.Close();
+    return code;
 }
 
 int TStageRun::DeletePrevious()
@@ -428,7 +519,9 @@ void TStageRun::Copy()
     }
     if (!Blank(stage_.FilterFml)) filterText_ += (filterText_.isEmpty() ? QString() : QStringLiteral(" & ")) + stage_.FilterFml;
     if (!filterText_.isEmpty()) filter_ = MakeEvaluator(*source_, sourceNames_);
-    for (TPair& p : pairs_) p.Eval = MakeEvaluator(*source_, sourceNames_);
+    for (TPair& p : pairs_)
+        if (!p.Fill) p.Eval = MakeEvaluator(*source_, sourceNames_, true);
+    ClearGenerators();
 
     Line(T(TransportText::Counting));
     const int count = source_->RecordCount();
@@ -541,6 +634,11 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                         continue;
                     }
                     try {
+                        if (pairs_[i].Fill) {
+                            // 0 is written as 0: no document.
+                            p.SetAsInteger(int(DocumentCode(insert, *pairs_[i].Fill)));
+                            continue;
+                        }
                         pairs_[i].Eval->CalcText(pairs_[i].Expression);
                         BindValue(p, *pairs_[i].Target, pairs_[i].Eval->Result.Value());
                     } catch (const Exception& e) {
@@ -591,9 +689,9 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
     if (run_.StepProgress) run_.StepProgress(0);
 }
 
-QString TStageRun::Value(const TQuery& insert, const char* alias) const
+QString TStageRun::Value(const TQuery& insert, const QString& alias) const
 {
-    const auto it = placeOf_.constFind(QLatin1String(alias));
+    const auto it = placeOf_.constFind(alias);
     if (it == placeOf_.constEnd()) return {};
     const TParam& p = const_cast<TQuery&>(insert).ParamByName(QStringLiteral("P%1").arg(*it));
     return p.IsNull() ? QString() : p.AsString().trimmed();
@@ -825,6 +923,17 @@ TStageOutcome RunTransportStage(const TTransportNames& names, const QString& cod
 {
     TStageRun stage(names, run);
     return stage.Run(code, deleteOnly);
+}
+
+void ClearGenerators() { Generators().clear(); }
+
+qint64 NextGeneratorValue(qint64 key)
+{
+    auto& pairs = Generators();
+    for (auto& [k, next] : pairs)
+        if (k == key) return next++;
+    pairs.emplace_back(key, 2);
+    return 1;
 }
 
 QStringList MissingRunMarks(const TTblInfo& target)

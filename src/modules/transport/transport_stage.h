@@ -62,6 +62,11 @@ struct TStageOutcome {
 // answered as the outcome, nothing is raised.
 TStageOutcome RunTransportStage(const TTransportNames& names, const QString& code, TTransportRun& run, bool deleteOnly);
 
+// The sequences of the field maps' function Generator(key): one per integer key, each
+// counting 1, 2, 3...; emptied at the start of every stage's copy.
+void ClearGenerators();
+qint64 NextGeneratorValue(qint64 key);
+
 // The run marks the description lacks, as "ETAP(C,8)" and "GM_TRAN(C,6)".
 QStringList MissingRunMarks(const TTblInfo& target);
 

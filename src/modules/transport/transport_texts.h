@@ -42,6 +42,7 @@ inline constexpr char16_t LongCode[] = u"Код этапа '%1' длиннее 8
 inline constexpr char16_t NoAlias[] = u"Псевдоним базы данных '%1' не настроен";
 inline constexpr char16_t SqlOnFile[] = u"Условия SQL не применяются к файлу-источнику %1";
 inline constexpr char16_t JournalAdminOnly[] = u"Транспорт в журнал хозяйственных операций выполняет только администратор";
+inline constexpr char16_t NoFillField[] = u"В таблице приемника нет поля %1 специального заполнения";
 inline constexpr char16_t KorChRefused[] = u"корреспонденция счетов %1 - %2 не допускается";
 inline constexpr char16_t AnalyticsDeletedTail[] = u" аналитики ЖХО от предыдущего транспорта";
 inline constexpr char16_t SectionsLater[] = u"   Товарные разделы этапа пока не транспортируются";

@@ -284,6 +284,88 @@ TEST_P(TransportStage, InAQuarterTheDeletionTakesOnlyTheTransportMonth)
               (QStringList{QStringLiteral("1 202611"), QStringLiteral("10 202610"), QStringLiteral("12 202612")}));
 }
 
+// A document-code fill writes the identifier of the document of the row's type and number, 0
+// for a type without a document table, a table without the document places or no such
+// document; Generator counts per integer key, Generator() and Generator(-1) as one, 2.9 as 2,
+// over the fields and rows of a stage, restarting with each copy; a key that is no number is
+// an error of its row.
+TEST_P(TransportStage, DocumentCodesAndGeneratedSequencesFillTheirFields)
+{
+    TTblInfo spr;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), spr));
+    spr.ServerKind = static_cast<quint8>(Kind());
+    GetTblMan()->SaveTblInfo(spr, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("SPR_DOK"));
+        t.CreateTable(false, true);
+    }
+    const auto document = [&](const QString& alias, bool withId) {
+        TTblInfo d;
+        d.Alias = d.PhysicalName = alias;
+        d.Database = QStringLiteral("TRAMIN");
+        d.ServerKind = static_cast<quint8>(Kind());
+        AddField(d, QStringLiteral("T_D"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt)->ElementName = QStringLiteral("DOC@TYP_D");
+        AddField(d, QStringLiteral("N_D"), TblKind::Character, 20)->ElementName = QStringLiteral("DOC@NOM_D");
+        AddField(d, QStringLiteral("DID"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt)->ElementName =
+            withId ? QStringLiteral("DOC@ID") : QString();
+        SaveDescribed(d);
+    };
+    document(QStringLiteral("TR_DOC"), true);
+    document(QStringLiteral("TR_NOID"), false);
+    db->Execute(QStringLiteral("INSERT INTO TR_DOC (T_D, N_D, DID) VALUES (5, 'A-1', 77)"));
+    db->Execute(QStringLiteral("INSERT INTO TR_DOC (T_D, N_D, DID) VALUES (6, 'A-1', 88)"));
+    db->Execute(QStringLiteral("INSERT INTO TR_NOID (T_D, N_D, DID) VALUES (6, 'A-1', 99)"));
+    db->Execute(QStringLiteral("INSERT INTO %1 (TIP, NAME_T) VALUES (5, 'TR_DOC')").arg(spr.PhysicalName));
+    db->Execute(QStringLiteral("INSERT INTO %1 (TIP, NAME_T) VALUES (6, 'TR_NOID')").arg(spr.PhysicalName));
+    TTblInfo target;
+    target.Alias = target.PhysicalName = QStringLiteral("TR_S");
+    target.Database = QStringLiteral("TRAMIN");
+    target.ServerKind = static_cast<quint8>(Kind());
+    for (const char* f : {"ROWNO", "TIP", "DOCID", "G1", "G2", "G3", "G4"})
+        AddField(target, QLatin1String(f), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+    AddField(target, QStringLiteral("NOMD"), TblKind::Character, 20);
+    AddField(target, QStringLiteral("ETAP"), TblKind::Character, 8);
+    AddField(target, QStringLiteral("GM_TRAN"), TblKind::Character, 6);
+    SaveDescribed(target);
+
+    struct Case {
+        const char* source;  // ID (the row number), the type in SUMMA, the number in NOM
+        const char* docId;
+    };
+    const Case cases[] = {
+        {"1, 'A-1', NULL, 5, NULL", "77"},  // found
+        {"2, 'Z-9', NULL, 5, NULL", "0"},   // no such number
+        {"3, 'A-1', NULL, 9, NULL", "0"},   // a type not in SPR_DOK
+        {"4, 'A-1', NULL, 6, NULL", "0"},   // a document table without DOC@ID
+        {"5, 'A-1', NULL, NULL, NULL", "0"},  // no type
+    };
+    QStringList rows, expected;
+    for (const Case& c : cases) rows << QLatin1String(c.source);
+    Source(rows);
+    // The fill stands first in the map and still reads the fields filled after it.
+    Stage(QStringLiteral("00000013"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_S"),
+          {QStringLiteral("DOCID=\r0;DOCID;Код документа;TIP;NOMD"), QStringLiteral("ROWNO=OBOROT.ID"), QStringLiteral("TIP=OBOROT.SUMMA"),
+           QStringLiteral("NOMD=OBOROT.NOM"), QStringLiteral("G1=Generator()"), QStringLiteral("G2=Generator(-1)"),
+           QStringLiteral("G3=Generator(2.9)"), QStringLiteral("G4=Generator(2)+Generator(2)")});
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TStageOutcome out = Run(QStringLiteral("00000013"));
+        EXPECT_EQ(out.Errors, 0) << Protocol();
+        EXPECT_EQ(out.Copied, 5) << Protocol();
+        expected.clear();
+        for (int i = 0; i < 5; ++i)
+            expected << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(i + 1).arg(QLatin1String(cases[i].docId)).arg(2 * i + 1).arg(2 * i + 2)
+                            .arg(3 * i + 1).arg((3 * i + 2) + (3 * i + 3));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ROWNO, DOCID, G1, G2, G3, G4 FROM TR_S ORDER BY ROWNO")), expected);
+    }
+    Stage(QStringLiteral("00000014"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_S"),
+          {QStringLiteral("ROWNO=OBOROT.ID"), QStringLiteral("G1=Generator(OBOROT.NOM)")});
+    const TStageOutcome bad = Run(QStringLiteral("00000014"));
+    EXPECT_EQ(bad.Errors, 5) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_S WHERE ETAP = '00000014' AND G1 IS NOT NULL")), QStringList{QStringLiteral("0")});
+}
+
 // The postings journal on each server: the shipped journal, its analytics and the chart with
 // the run marks added to the journal, and a source of postings in the branch's database.
 class TransportJournal : public TransportTest {
