@@ -366,8 +366,8 @@ TEST_P(TransportStage, DocumentCodesAndGeneratedSequencesFillTheirFields)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_S WHERE ETAP = '00000014' AND G1 IS NOT NULL")), QStringList{QStringLiteral("0")});
 }
 
-// The postings journal on each server: the shipped journal, its analytics and the chart with
-// the run marks added to the journal, and a source of postings in the branch's database.
+// The postings journal on each server: the shipped journal with its run marks, its analytics
+// and the chart, and a source of postings in the branch's database.
 class TransportJournal : public TransportTest {
 protected:
     void SetUp() override
@@ -378,11 +378,7 @@ protected:
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
             info.ServerKind = static_cast<quint8>(Kind());
-            if (info.Alias == QStringLiteral("G_X")) {
-                AddField(info, QStringLiteral("ETAP"), TblKind::Character, 8);
-                AddField(info, QStringLiteral("GM_TRAN"), TblKind::Character, 6);
-                gx = info.PhysicalName;
-            }
+            if (info.Alias == QStringLiteral("G_X")) gx = info.PhysicalName;
             if (info.Alias == QStringLiteral("G_X_ANCD")) ancd = info.PhysicalName;
             GetTblMan()->SaveTblInfo(info, false);
             TXTable t;
