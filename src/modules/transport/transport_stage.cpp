@@ -4,10 +4,12 @@
 #include "accounting/anal_info.h"
 #include "accounting/anal_types.h"
 #include "accounting/prov_numbers.h"
+#include "commondb/id_service.h"
 #include "common/date_text.h"
 #include "common/message_boxes.h"
 #include "common/month_texts.h"
 #include "common/mvalue.h"
+#include "common/value_type.h"
 #include "configdb/config_db_services.h"
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
@@ -168,7 +170,8 @@ Calc_Value GeneratorValue(TEvCallArgs& args)
     return Calc_Value(Number_Value(double(NextGeneratorValue(key))));
 }
 
-std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& sourceNames, bool withGenerator = false)
+std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& sourceNames, bool withGenerator = false,
+                                         TDataSet* other = nullptr, const QStringList& otherNames = {})
 {
     auto ev = std::make_unique<TEvaluate>();
     ev->SetUseTabTran(true);
@@ -176,6 +179,8 @@ std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& so
     auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
     ev->AddIds(ids, true, true);
     for (const QString& name : sourceNames) ids->AddDataSet(&source, TEvSId(name));
+    if (other)
+        for (const QString& name : otherNames) ids->AddDataSet(other, TEvSId(name));
     if (withGenerator) {
         auto* functions = new TEvIdsBF(QString(), QString());
         auto id = std::make_unique<TEvIdMem>(QStringLiteral("Generator"), QString(), evtNumber, &GeneratorValue,
@@ -216,6 +221,20 @@ void BindValue(TParam& p, const TTblField& field, const TMValue& value)
 
 bool IsAutoInc(const TTblField& f) { return f.SubType == TblSubtype::AutoInc || f.SubType == TblSubtype::AutoIncId; }
 
+// One goods section of a stage: the rows of a second source whose key matches the main row
+// just written, copied into a second target with their own field map.
+struct TSection {
+    QString Name, GoodsKeyExpr, MainKeyExpr, SourceName, TargetAlias, LinkField, NewIdField, RelExpr;
+    bool SqlMode = false;
+    TTblInfo Target;
+    std::unique_ptr<TQuery> Query;           // the goods source: a query of the stage's database
+    std::unique_ptr<TMemoryDataSet> File;    // or a dBase file
+    TDataSet* Source = nullptr;
+    std::unique_ptr<TEvaluate> MainKeyEval, GoodsKeyEval;
+    std::vector<TPair> Pairs;
+    std::unique_ptr<TQuery> Insert;
+};
+
 class TStageRun {
 public:
     TStageRun(const TTransportNames& names, TTransportRun& run) : names_(names), run_(run) {}
@@ -245,7 +264,11 @@ private:
     }
     bool Accepted(int rowNo);
     void UpdateCounters();
-    bool HasSections() const;
+    void PrepareSections(bool forCopy);
+    // The goods rows of every section for the main row just written (key -1: none).
+    void TransportSections(qint64 mainKey);
+    void TransportSection(TSection& section, qint64 mainKey);
+    void DeleteSections(const QString& cond, const std::function<void(TQuery&)>& bind, bool byDates);
     bool Journal() const { return stage_.Target == QStringLiteral("G_X"); }
     // The journal row about to be written passes the chart and the allowed correspondences.
     bool JournalRowAllowed(const TQuery& insert);
@@ -276,6 +299,8 @@ private:
     std::unique_ptr<TQuery> nomQuery_;    // the journal's largest line number, prepared once
     QHash<QString, int> placeOf_;         // target alias -> its place in the insert
     std::unique_ptr<TQuery> docTypes_;    // SPR_DOK's document table of a type
+    std::vector<std::unique_ptr<TSection>> sections_;
+    const TTblField* newIdField_ = nullptr;  // AUTOINCOSN given a new identifier on every row
 };
 
 bool TStageRun::OpenTarget(bool deleteOnly)
@@ -355,6 +380,10 @@ void TStageRun::LoadMap()
     pairs_.clear();
     keyPair_ = -1;
     keyField_.clear();
+    // A named key field the server does not number gets a new identifier on every row.
+    newIdField_ = nullptr;
+    if (!stage_.AutoIncField.isEmpty())
+        if (const TTblField* f = target_.FindField(stage_.AutoIncField); f && !IsAutoInc(*f)) newIdField_ = f;
     TQuery q;
     q.DatabaseName = names_.Fields.Database;
     q.SQL << QStringLiteral("SELECT ") + names_.Field("PRIEM") + u',' + names_.Field("ISTOCH_EXP") + QStringLiteral(" FROM ") +
@@ -466,6 +495,26 @@ int TStageRun::DeletePrevious()
         Line(QStringLiteral("   ") + PluralFormText(T(TransportText::DeletedForms), n) + u' ' + QString::number(n) +
              PluralFormText(T(TransportText::RecordForms), n) + T(tail));
     };
+    // In date mode the goods rows are found through their main rows: each section needs its link.
+    if (byDates)
+        for (const auto& sec : sections_)
+            if (sec->RelExpr.isEmpty()) throw Exception(T(TransportText::NoRelation));
+    for (const auto& sec : sections_) {
+        TQuery g;
+        g.DatabaseName = sec->Target.Database;
+        const int gk = sec->Target.EffectiveServerKind();
+        const QString goods = SqlIdentifier(sec->Target.PhysicalName, gk, true);
+        if (byDates) {
+            g.SQL << GoodsDeletionSql(target_.EffectiveServerKind(), goods, TargetTable(), target_.Alias, cond, sec->RelExpr);
+        } else {
+            const auto col = [&](const char* alias) { return SqlIdentifier(sec->Target.FieldNameByAlias(QLatin1String(alias)), gk); };
+            g.SQL << QStringLiteral("DELETE FROM ") + goods + QStringLiteral(" WHERE ") + col("GM_TRAN") + QStringLiteral(" >= :gfrom AND ") +
+                         col("GM_TRAN") + QStringLiteral(" <= :gto AND ") + col("ETAP") + QStringLiteral(" = :etap");
+        }
+        bind(g);
+        g.ExecSQL();
+        if (g.RowsAffected() >= 0) deleted(g.RowsAffected(), TransportText::GoodsDeletedTail);
+    }
     if (Journal()) {
         // The analytics of the journal rows go before the rows they belong to.
         TQuery a;
@@ -575,6 +624,10 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
             names << Target(QStringLiteral("NOM_PROV"));
             places << QStringLiteral(":PN");
         }
+        if (newIdField_) {
+            names << Target(newIdField_->Alias);
+            places << QStringLiteral(":PK");
+        }
         // The correspondences asked about once per pair in the stage.
         std::optional<TKorChAnswers> answers;
         if (Journal()) answers.emplace();
@@ -646,8 +699,13 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                     }
                 }
                 qint32 nomProv = 0;
+                qint64 rowKey = -1;
                 bool written = false;
                 try {
+                    if (newIdField_) {
+                        rowKey = GetNewId(target_.PhysicalName, target_.Database, target_.FieldNameByAlias(newIdField_->Alias));
+                        insert.ParamByName(QStringLiteral("PK")).SetAsInteger(int(rowKey));
+                    }
                     if (Journal()) {
                         if (!JournalRowAllowed(insert)) throw EAbort();
                         nomProv = NextNomProv();
@@ -658,6 +716,7 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                     // The row first, then its analytics: a row whose analytics fail is taken back.
                     if (Journal() && !stage_.OwnJournal) PostAnalytics(insert, nomProv);
                     ++out_.Copied;
+                    TransportSections(rowKey);
                 } catch (const EAbort&) {
                     // refused: counted and written by the check
                 } catch (const Exception& e) {
@@ -818,17 +877,204 @@ void TStageRun::RemoveJournalRow(qint32 nomProv)
     g.ExecSQL();
 }
 
-bool TStageRun::HasSections() const
+void TStageRun::PrepareSections(bool forCopy)
 {
+    sections_.clear();
+    const TTblInfo& st = names_.Sections;
+    const int kind = st.EffectiveServerKind();
     TQuery q;
-    q.DatabaseName = names_.Sections.Database;
-    q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + SqlIdentifier(names_.Sections.PhysicalName, names_.Sections.EffectiveServerKind(), true) +
-                 QStringLiteral(" WHERE ") +
-                 SqlIdentifier(names_.Sections.FieldNameByAlias(QStringLiteral("ETAP")), names_.Sections.EffectiveServerKind()) +
-                 QStringLiteral(" = :etap");
+    q.DatabaseName = st.Database;
+    q.SQL << QStringLiteral("SELECT * FROM ") + SqlIdentifier(st.PhysicalName, kind, true) + QStringLiteral(" WHERE ") +
+                 SqlIdentifier(st.FieldNameByAlias(QStringLiteral("ETAP")), kind) + QStringLiteral(" = :etap ORDER BY ") +
+                 SqlIdentifier(st.FieldNameByAlias(QStringLiteral("CODTOV")), kind);
     q.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
-    q.Open();
-    return q.Fields()[0].AsInteger() > 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const auto text = [&](const char* alias) {
+            TField* f = q.FindField(st.FieldNameByAlias(QLatin1String(alias)));
+            return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+        };
+        auto section = std::make_unique<TSection>();
+        TSection& sec = *section;
+        sec.Name = text("NAME");
+        const int code = text("CODTOV").toInt();
+        sec.GoodsKeyExpr = text("CODETOVTOV");
+        QString mainKey = text("CODETOVIST");
+        sec.SqlMode = mainKey.startsWith(u'>');
+        sec.MainKeyExpr = sec.SqlMode ? mainKey.mid(1).trimmed() : mainKey;
+        const QString targetAlias = text("TOVRAZD");
+        sec.SourceName = text("TOVRAZDI");
+        sec.LinkField = text("TOVAUTOINCTOV");
+        sec.RelExpr = text("TOVRELEXPR");
+        sec.NewIdField = text("AUTOINCTOV");
+        try {
+            if (targetAlias.isEmpty() || sec.SourceName.isEmpty() || sec.MainKeyExpr.isEmpty() || sec.GoodsKeyExpr.isEmpty())
+                throw Exception(T(TransportText::SectionIncomplete));
+            if (!GetTblMan()->GetTblInfo(targetAlias, sec.Target)) throw Exception(T(TransportText::NoDescription).arg(targetAlias));
+            if (forCopy) {
+                // The main row's key is the new identifier the run gives it.
+                if (!sec.LinkField.isEmpty() && !newIdField_) throw Exception(T(TransportText::NoAutoIncField).arg(stage_.Target));
+                QString source = sec.SourceName;
+                if (Blank(stage_.SourceAlias)) {
+                    if (sec.SqlMode) throw Exception(T(TransportText::SqlOnFile).arg(source));
+                    source = ReplaceMonthCode(source, run_.MonthCode);
+                    QString path = source;
+                    if (QFileInfo(path).isRelative()) path = QDir(Session().InstallationDir()).filePath(path);
+                    sec.File = ReadDbfSource(path);
+                    sec.Source = sec.File.get();
+                    sec.SourceName = QFileInfo(source).completeBaseName().toUpper();
+                } else {
+                    sec.Query = std::make_unique<TQuery>();
+                    sec.Query->DatabaseName = stage_.SourceAlias;
+                    // The section's texts are the stage's settings, which only an administrator edits.
+                    QString sql = QStringLiteral("Select * From ") + source;
+                    if (sec.SqlMode) sql += QStringLiteral(" Where ") + sec.GoodsKeyExpr + QStringLiteral("=:code_ist");
+                    sec.Query->SQL << sql;
+                    if (!sec.SqlMode) sec.Query->Open();
+                    sec.Source = sec.Query.get();
+                }
+                sec.MainKeyEval = MakeEvaluator(*source_, sourceNames_);
+                if (!sec.SqlMode) sec.GoodsKeyEval = MakeEvaluator(*sec.Source, {sec.SourceName});
+                // The section's map: its fields computed over the goods row, known by the goods
+                // source's name and the goods target's, and over the main source row.
+                TQuery m;
+                m.DatabaseName = names_.Fields.Database;
+                m.SQL << QStringLiteral("SELECT ") + names_.Field("PRIEM") + u',' + names_.Field("ISTOCH_EXP") + QStringLiteral(" FROM ") +
+                             SqlIdentifier(names_.Fields.PhysicalName, names_.Fields.EffectiveServerKind(), true) +
+                             QStringLiteral(" WHERE ") + names_.Field("ETAP") + QStringLiteral(" = :etap AND ") + names_.Field("TOVRAZD") +
+                             QStringLiteral(" = :code");
+                m.ParamByName(QStringLiteral("etap")).SetAsString(stage_.Code);
+                m.ParamByName(QStringLiteral("code")).SetAsInteger(code);
+                for (m.Open(); !m.Eof(); m.Next()) {
+                    const QString field = m.Fields()[0].AsString().trimmed();
+                    const QString expression = m.Fields()[1].IsNull() ? QString() : m.Fields()[1].AsString();
+                    const TTblField* f = sec.Target.FindField(field);
+                    if (!f) {
+                        ++out_.Errors;
+                        Line(T(TransportText::NoGoodsField) + field);
+                        continue;
+                    }
+                    if (f->ColumnKind != 0 || IsAutoInc(*f) || Blank(expression) || f->Alias == QStringLiteral("ETAP") ||
+                        f->Alias == QStringLiteral("GM_TRAN") || f->Alias == sec.LinkField || f->Alias == sec.NewIdField)
+                        continue;
+                    TPair pair;
+                    pair.Target = f;
+                    pair.Expression = expression;
+                    sec.Pairs.push_back(std::move(pair));
+                }
+                const int tk = sec.Target.EffectiveServerKind();
+                const auto col = [&](const QString& alias) { return SqlIdentifier(sec.Target.FieldNameByAlias(alias), tk); };
+                QStringList cols{col(QStringLiteral("ETAP")), col(QStringLiteral("GM_TRAN"))}, places{QStringLiteral(":P0"), QStringLiteral(":P1")};
+                for (size_t i = 0; i < sec.Pairs.size(); ++i) {
+                    cols << col(sec.Pairs[i].Target->Alias);
+                    places << QStringLiteral(":P%1").arg(i + 2);
+                }
+                if (!sec.LinkField.isEmpty()) {
+                    if (!sec.Target.FindField(sec.LinkField)) throw Exception(T(TransportText::NoGoodsField).trimmed() + u' ' + sec.LinkField);
+                    cols << col(sec.LinkField);
+                    places << QStringLiteral(":PL");
+                }
+                if (!sec.NewIdField.isEmpty()) {
+                    if (!sec.Target.FindField(sec.NewIdField)) throw Exception(T(TransportText::NoGoodsField).trimmed() + u' ' + sec.NewIdField);
+                    cols << col(sec.NewIdField);
+                    places << QStringLiteral(":PI");
+                }
+                sec.TargetAlias = targetAlias;
+                sec.Insert = std::make_unique<TQuery>();
+                sec.Insert->DatabaseName = sec.Target.Database;
+                sec.Insert->SQL << QStringLiteral("INSERT INTO ") + SqlIdentifier(sec.Target.PhysicalName, tk, true) + u'(' + cols.join(u',') +
+                                       QStringLiteral(") VALUES (") + places.join(u',') + u')';
+            }
+            sections_.push_back(std::move(section));
+        } catch (const Exception& e) {
+            // The stage runs on without the section.
+            Line(T(TransportText::SectionError).arg(sec.Name, e.Message()));
+            Line(ProtocolRule());
+        }
+    }
+}
+
+void TStageRun::TransportSections(qint64 mainKey)
+{
+    for (auto& section : sections_) {
+        if (out_.Errors >= 10) return;
+        TransportSection(*section, mainKey);
+    }
+}
+
+void TStageRun::TransportSection(TSection& sec, qint64 mainKey)
+{
+    TMValue key;
+    try {
+        sec.MainKeyEval->CalcText(sec.MainKeyExpr);
+        key = sec.MainKeyEval->Result.Value();
+    } catch (const Exception& e) {
+        ++out_.Errors;
+        Line(T(TransportText::GoodsFilterError) + e.Message());
+        return;
+    }
+    if (sec.SqlMode) {
+        sec.Query->Close();
+        TParam& p = sec.Query->ParamByName(QStringLiteral("code_ist"));
+        if (key.IsNullOrEmpty()) p.Clear();
+        else if (key.Type() == vtNumber || key.Type() == vtInteger) p.SetAsFloat(key.AsDouble());
+        else if (key.Type() == vtDate) p.SetAsDate(TMDate(key).DateTime());
+        else p.SetAsString(key.AsString().trimmed());
+        sec.Query->Open();
+    }
+    // The map's formulas keep the fields they read: a query opened again has new fields.
+    if (sec.SqlMode || (!sec.Pairs.empty() && !sec.Pairs.front().Eval))
+        for (TPair& pair : sec.Pairs) pair.Eval = MakeEvaluator(*sec.Source, {sec.SourceName, sec.TargetAlias}, true, source_, sourceNames_);
+    TQuery& insert = *sec.Insert;
+    for (sec.Source->First(); !sec.Source->Eof(); sec.Source->Next()) {
+        if (!sec.SqlMode) {
+            TMValue goods;
+            try {
+                sec.GoodsKeyEval->CalcText(sec.GoodsKeyExpr);
+                goods = sec.GoodsKeyEval->Result.Value();
+            } catch (const Exception& e) {
+                ++out_.Errors;
+                Line(T(TransportText::GoodsFilterError) + e.Message());
+                if (out_.Errors >= 10) return;
+                continue;
+            }
+            if (!SameValueType(goods.Type(), key.Type())) {
+                ++out_.Errors;
+                Line(T(TransportText::GoodsKeyTypes));
+                if (out_.Errors >= 10) return;
+                continue;
+            }
+            const bool number = goods.Type() == vtNumber || goods.Type() == vtInteger;
+            if (!(number ? goods.AsDouble() == key.AsDouble() : goods.AsString().trimmed() == key.AsString().trimmed())) continue;
+        }
+        insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
+        insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
+        for (size_t i = 0; i < sec.Pairs.size(); ++i) {
+            TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+            p.Clear();
+            try {
+                sec.Pairs[i].Eval->CalcText(sec.Pairs[i].Expression);
+                BindValue(p, *sec.Pairs[i].Target, sec.Pairs[i].Eval->Result.Value());
+            } catch (const Exception& e) {
+                RowError(e.Message());
+                if (out_.Errors >= 10) return;
+            }
+        }
+        if (!sec.LinkField.isEmpty()) {
+            TParam& p = insert.ParamByName(QStringLiteral("PL"));
+            if (mainKey < 0) p.Clear();
+            else p.SetAsInteger(int(mainKey));
+        }
+        if (!sec.NewIdField.isEmpty())
+            insert.ParamByName(QStringLiteral("PI")).SetAsInteger(GetNewId(sec.Target.PhysicalName, sec.Target.Database,
+                                                                           sec.Target.FieldNameByAlias(sec.NewIdField)));
+        try {
+            insert.ExecSQL();
+        } catch (const Exception& e) {
+            ++out_.Errors;
+            Line(T(TransportText::GoodsPostError) + e.Message());
+            if (out_.Errors >= 10) return;
+        }
+    }
 }
 
 void TStageRun::UpdateCounters()
@@ -868,6 +1114,7 @@ TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
             return out_;
         }
         if (deleteOnly) {
+            PrepareSections(false);
             TXTransaction unit(target_.Database);
             unit.Start();
             try {
@@ -881,8 +1128,8 @@ TStageOutcome TStageRun::Run(const QString& code, bool deleteOnly)
             return out_;
         }
         LoadMap();
-        if (HasSections()) Line(T(TransportText::SectionsLater));
         OpenSource();
+        PrepareSections(true);
         Copy();
     } catch (const EAbort&) {
         out_.Kind = TStageOutcome::Aborted;
@@ -934,6 +1181,18 @@ qint64 NextGeneratorValue(qint64 key)
         if (k == key) return next++;
     pairs.emplace_back(key, 2);
     return 1;
+}
+
+QString GoodsDeletionSql(int serverKind, const QString& goodsTable, const QString& targetTable, const QString& targetAlias,
+                         const QString& cond, const QString& relation)
+{
+    // MS SQL names the table a correlated DELETE works on before its FROM; SQLite takes the
+    // correlation name only after AS.
+    const QString head = serverKind == 3   ? QStringLiteral("DELETE tov FROM ") + goodsTable + QStringLiteral(" tov")
+                         : serverKind == 0 ? QStringLiteral("DELETE FROM ") + goodsTable + QStringLiteral(" AS tov")
+                                           : QStringLiteral("DELETE FROM ") + goodsTable + QStringLiteral(" tov");
+    return head + QStringLiteral(" WHERE EXISTS (SELECT * FROM ") + targetTable + u' ' + targetAlias + QStringLiteral(" WHERE ") + cond +
+           QStringLiteral(" AND (") + relation + QStringLiteral("))");
 }
 
 QStringList MissingRunMarks(const TTblInfo& target)

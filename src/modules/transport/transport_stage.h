@@ -67,6 +67,11 @@ TStageOutcome RunTransportStage(const TTransportNames& names, const QString& cod
 void ClearGenerators();
 qint64 NextGeneratorValue(qint64 key);
 
+// The deletion of a goods section's rows whose main rows the condition (over the main target
+// under its alias) finds, the relation linking the two.
+QString GoodsDeletionSql(int serverKind, const QString& goodsTable, const QString& targetTable, const QString& targetAlias,
+                         const QString& cond, const QString& relation);
+
 // The run marks the description lacks, as "ETAP(C,8)" and "GM_TRAN(C,6)".
 QStringList MissingRunMarks(const TTblInfo& target);
 

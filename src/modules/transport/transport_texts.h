@@ -45,7 +45,14 @@ inline constexpr char16_t JournalAdminOnly[] = u"Транспорт в журн�
 inline constexpr char16_t NoFillField[] = u"В таблице приемника нет поля %1 специального заполнения";
 inline constexpr char16_t KorChRefused[] = u"корреспонденция счетов %1 - %2 не допускается";
 inline constexpr char16_t AnalyticsDeletedTail[] = u" аналитики ЖХО от предыдущего транспорта";
-inline constexpr char16_t SectionsLater[] = u"   Товарные разделы этапа пока не транспортируются";
+inline constexpr char16_t SectionIncomplete[] = u"Не заданы приемник, источник или выражения связи товарного раздела";
+inline constexpr char16_t SectionError[] = u"   Ошибка в описании товарного раздела '%1': %2";
+inline constexpr char16_t NoAutoIncField[] = u"Не найдено автоинкрементное поле в таблице %1";
+inline constexpr char16_t NoGoodsField[] = u"   Ошибка: не найдено поле приемника товарного раздела: ";
+inline constexpr char16_t GoodsFilterError[] = u"   Ошибка в условии фильтра ЯФПТ в товарном разделе: ";
+inline constexpr char16_t GoodsKeyTypes[] = u"   Не совпадают типы выражений объединения в товарном разделе";
+inline constexpr char16_t GoodsPostError[] = u"   Ошибка товарного раздела: ";
+inline constexpr char16_t GoodsDeletedTail[] = u" предыдущего транспорта из товарного раздела";
 inline constexpr char16_t NoKeyField[] = u"В источнике нет поля ключа %1";
 inline constexpr char16_t NoRelation[] =
     u"В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным поле связи с товарным разделом";

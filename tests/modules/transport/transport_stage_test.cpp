@@ -5,11 +5,14 @@
 
 #include "modules/transport/transport_fixture.h"
 
+#include "commondb/commondb_seams.h"
+#include "commondb/id_service.h"
 #include "platform/office/dbf_writer.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -364,6 +367,149 @@ TEST_P(TransportStage, DocumentCodesAndGeneratedSequencesFillTheirFields)
     const TStageOutcome bad = Run(QStringLiteral("00000014"));
     EXPECT_EQ(bad.Errors, 5) << Protocol();
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_S WHERE ETAP = '00000014' AND G1 IS NOT NULL")), QStringList{QStringLiteral("0")});
+}
+
+// Goods sections: for each main row written, its goods rows chosen by an SQL key or by two
+// formula keys are copied with the run marks, the main row's new identifier as their link and
+// a new identifier of their own; the next run deletes them by month, or by dates through their
+// link; keys of different types copy nothing, a goods source that does not open leaves the
+// section out and the main rows in.
+TEST_P(TransportStage, GoodsSectionsFollowTheirMainRows)
+{
+    // The identifier counters: their own file beside the main one on SQLite, the main
+    // database on a server.
+    CloseIdService();
+    TDatabase counters;
+    counters.DatabaseName = QStringLiteral("TR_COUNTERS");
+    if (Kind() == 0) {
+        counters.DriverName = QStringLiteral("STANDARD");
+        counters.Params = {QStringLiteral("PATH=") + QFileInfo(db->Location()).absolutePath(),
+                           QStringLiteral("DATABASE NAME=") + QLatin1String(kIdServiceFile), QStringLiteral("CREATE=TRUE")};
+    } else {
+        counters.AliasName = db->AliasName.isEmpty() ? db->DatabaseName : db->AliasName;
+        counters.Params = db->Params;
+    }
+    counters.Open();
+    counters.Execute(QStringLiteral("CREATE TABLE ID_SRVC (ID INTEGER, TABLENAME VARCHAR(40), ID_VALUE INTEGER)"));
+    struct TCountersGone {
+        TDatabase& db;
+        ~TCountersGone()
+        {
+            CloseIdService();
+            db.Execute(QStringLiteral("DROP TABLE ID_SRVC"));
+            db.Close();
+        }
+    } gone{counters};
+    const auto describe = [&](const QString& alias, const std::vector<std::pair<const char*, int>>& fields) {
+        TTblInfo t;
+        t.Alias = t.PhysicalName = alias;
+        t.Database = QStringLiteral("TRAMIN");
+        t.ServerKind = static_cast<quint8>(Kind());
+        for (const auto& [name, kind] : fields) {
+            if (kind == 0) AddField(t, QLatin1String(name), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+            else if (kind == 2) AddField(t, QLatin1String(name), TblKind::Date);
+            else AddField(t, QLatin1String(name), TblKind::Character, kind);
+        }
+        SaveDescribed(t);
+    };
+    describe(QStringLiteral("TR_H"), {{"ID", 0}, {"NOM", 5}, {"DATA", 2}, {"ETAP", 8}, {"GM_TRAN", 6}});
+    describe(QStringLiteral("TR_G"), {{"GID", 0}, {"HID", 0}, {"NOM", 5}, {"QTY", 0}, {"ETAP", 8}, {"GM_TRAN", 6}});
+    filial->Execute(QStringLiteral("CREATE TABLE GOODS (NOM VARCHAR(5), QTY INTEGER)"));
+    for (const char* row : {"'A', 1", "'A', 2", "'B', 5", "'C', 9"})
+        filial->Execute(QStringLiteral("INSERT INTO GOODS (NOM, QTY) VALUES (%1)").arg(QLatin1String(row)));
+    Source({QStringLiteral("1, 'A', '2026-12-03', 0, NULL"), QStringLiteral("2, 'B', '2026-12-04', 0, NULL")});
+    int sections = 0;
+    const auto section = [&](const QString& code, const QString& source, const QString& mainKey, const QString& goodsKey,
+                             const QString& relation) {
+        db->Execute(QStringLiteral("UPDATE TRANSP SET AUTOINCOSN = 'ID' WHERE ETAP = '%1'").arg(code));
+        ++sections;
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("c"), ptInput).SetAsInteger(sections);
+        for (const auto& [name, value] : {std::pair{"e", code}, std::pair{"s", source}, std::pair{"m", mainKey}, std::pair{"g", goodsKey},
+                                          std::pair{"r", relation}}) {
+            TParam& x = p.CreateParam(ftString, QLatin1String(name), ptInput);
+            value.isEmpty() ? x.Clear() : x.SetAsString(value);
+        }
+        db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, TOVAUTOINCTOV, "
+                                   "TOVRELEXPR, AUTOINCTOV) VALUES (:e, :c, 'Товары', 'TR_G', :s, :m, :g, 'HID', :r, 'GID')"),
+                    &p);
+        for (const char* pair : {"NOM=GOODS.NOM", "QTY=GOODS.QTY"})
+            db->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('%1', %2, '%3', '%4')")
+                            .arg(code, QString::number(sections), QString::fromLatin1(pair).section(u'=', 0, 0), QString::fromLatin1(pair).section(u'=', 1)));
+    };
+    const QStringList mainMap{QStringLiteral("NOM=OBOROT.NOM"), QStringLiteral("DATA=OBOROT.DATA")};
+    const auto goods = [&](const QString& code) {
+        return Rows(QStringLiteral("SELECT h.NOM, g.NOM, g.QTY FROM TR_G g JOIN TR_H h ON h.ID = g.HID WHERE g.ETAP = '%1' AND "
+                                   "g.GM_TRAN = '202612' ORDER BY g.QTY").arg(code));
+    };
+    const QStringList expected{QStringLiteral("A A 1"), QStringLiteral("A A 2"), QStringLiteral("B B 5")};
+    struct Mode {
+        const char* code;
+        const char* mainKey;
+        const char* goodsKey;
+    };
+    for (const Mode& m : {Mode{"00000031", ">OBOROT.NOM", "NOM"}, Mode{"00000032", "OBOROT.NOM", "GOODS.NOM"}}) {
+        const QString code = QLatin1String(m.code);
+        SCOPED_TRACE(m.code);
+        Stage(code, QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+        section(code, QStringLiteral("GOODS"), QLatin1String(m.mainKey), QLatin1String(m.goodsKey), QStringLiteral("tov.HID = TR_H.ID"));
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            const TStageOutcome out = Run(code);
+            EXPECT_EQ(out.Errors, 0) << Protocol();
+            EXPECT_EQ(out.Copied, 2) << Protocol();
+            EXPECT_EQ(goods(code), expected);
+            EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(DISTINCT GID) FROM TR_G WHERE ETAP = '%1' AND GID > 0").arg(code)),
+                      QStringList{QStringLiteral("3")});
+            EXPECT_EQ(protocol.contains(QStringLiteral("   Удалены 3 записи предыдущего транспорта из товарного раздела")), pass == 2)
+                << Protocol();
+        }
+    }
+    // By dates the goods rows go through their main rows of the range.
+    db->Execute(QStringLiteral("UPDATE TRANSP SET DATEPRIEM = 'DATA' WHERE ETAP = '00000031'"));
+    run.Beg = QDate(2026, 12, 4);
+    EXPECT_EQ(Run(QStringLiteral("00000031"), true).Kind, TStageOutcome::Done) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалена 1 запись предыдущего транспорта из товарного раздела"))) << Protocol();
+    EXPECT_EQ(goods(QStringLiteral("00000031")), (QStringList{QStringLiteral("A A 1"), QStringLiteral("A A 2")}));
+    // Without its link a section cannot be deleted by dates: nothing is.
+    db->Execute(QStringLiteral("UPDATE TRANSTOV SET TOVRELEXPR = NULL WHERE ETAP = '00000031'"));
+    run.Beg = QDate(2026, 12, 1);
+    EXPECT_EQ(Run(QStringLiteral("00000031"), true).Kind, TStageOutcome::Failed);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным "
+                                                 "поле связи с товарным разделом")))
+        << Protocol();
+    EXPECT_EQ(goods(QStringLiteral("00000031")).size(), 2);
+    run.Beg = QDate();
+
+    // A text key against a number key: an error for each goods row tested.
+    Stage(QStringLiteral("00000033"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+    section(QStringLiteral("00000033"), QStringLiteral("GOODS"), QStringLiteral("OBOROT.NOM"), QStringLiteral("GOODS.QTY"), {});
+    TStageOutcome out = Run(QStringLiteral("00000033"));
+    EXPECT_EQ(out.Errors, 8) << Protocol();
+    EXPECT_EQ(out.Copied, 2);
+    EXPECT_EQ(protocol.count(QStringLiteral("   Не совпадают типы выражений объединения в товарном разделе")), 8);
+    EXPECT_TRUE(goods(QStringLiteral("00000033")).isEmpty());
+    // A goods source that does not open: the section is left out, the main rows copied.
+    Stage(QStringLiteral("00000034"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+    section(QStringLiteral("00000034"), QStringLiteral("NOTHERE"), QStringLiteral("OBOROT.NOM"), QStringLiteral("NOTHERE.NOM"), {});
+    out = Run(QStringLiteral("00000034"));
+    EXPECT_EQ(out.Copied, 2) << Protocol();
+    EXPECT_TRUE(std::any_of(protocol.begin(), protocol.end(),
+                            [](const QString& l) { return l.startsWith(QStringLiteral("   Ошибка в описании товарного раздела 'Товары': ")); }))
+        << Protocol();
+}
+
+// The goods deletion by dates: on MS SQL the table a correlated DELETE works on is named
+// before FROM, elsewhere the standard form.
+TEST(TransportTexts, TheGoodsDeletionByDatesOnEachServer)
+{
+    EXPECT_EQ(GoodsDeletionSql(3, QStringLiteral("[TR_G]"), QStringLiteral("[TR_H]"), QStringLiteral("TR_H"), QStringLiteral("[DATA] >= :dbeg AND [ETAP] = :etap"),
+                               QStringLiteral("tov.HID = TR_H.ID")),
+              QStringLiteral("DELETE tov FROM [TR_G] tov WHERE EXISTS (SELECT * FROM [TR_H] TR_H WHERE [DATA] >= :dbeg AND [ETAP] = :etap AND "
+                             "(tov.HID = TR_H.ID))"));
+    EXPECT_EQ(GoodsDeletionSql(4, QStringLiteral("\"TR_G\""), QStringLiteral("\"TR_H\""), QStringLiteral("TR_H"), QStringLiteral("\"DATA\" <= :dend"),
+                               QStringLiteral("tov.HID = TR_H.ID")),
+              QStringLiteral("DELETE FROM \"TR_G\" tov WHERE EXISTS (SELECT * FROM \"TR_H\" TR_H WHERE \"DATA\" <= :dend AND (tov.HID = TR_H.ID))"));
 }
 
 // The postings journal on each server: the shipped journal with its run marks, its analytics
