@@ -2088,7 +2088,7 @@ TEST_F(DefaultInstallation, TheSampleTransportStagesComeWithTheirMapsTargetsAndF
     }
     q.Close();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("00000001 FILIAL OBOROT TR_OB"), QStringLiteral("00000002  OB.DBF TR_OB"),
-                                 QStringLiteral("00000003 FILIAL G_X G_X")}));
+                                 QStringLiteral("00000003  PROV.DBF G_X")}));
     TTblInfo target;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_OB"), target));
     for (const auto& [mark, width] : {std::pair{"ETAP", 8}, std::pair{"GM_TRAN", 6}}) {
@@ -2102,6 +2102,29 @@ TEST_F(DefaultInstallation, TheSampleTransportStagesComeWithTheirMapsTargetsAndF
     ASSERT_EQ(file.Count(), 4);
     EXPECT_EQ(file.Text(0, file.Field("NAME")), QStringLiteral("Поступление материалов филиала"));
     EXPECT_EQ(file.BadBytes(), 0);
+    // The postings of the journal stage, of accounts of the chart, into the journal that
+    // carries the run marks.
+    TDbfReader postings(dir.File(QStringLiteral("PROV.DBF")), 0);
+    ASSERT_EQ(postings.Count(), 2);
+    EXPECT_EQ(postings.BadBytes(), 0);
+    TTblInfo chart;
+    GetTblMan()->ReadTblInfo(QStringLiteral("PLAN_CH"), chart);
+    for (int r = 0; r < postings.Count(); ++r)
+        for (const char* side : {"V_DBT", "C_KRT"}) {
+            TQuery q;
+            q.DatabaseName = chart.Database;
+            q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + chart.PhysicalName + QStringLiteral(" WHERE CH = :ch");
+            q.ParamByName(QStringLiteral("ch")).SetAsString(postings.Text(r, postings.Field(side)).trimmed());
+            q.Open();
+            EXPECT_EQ(q.Fields()[0].AsInteger(), 1) << r << side;
+        }
+    TTblInfo journal;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("G_X"), journal));
+    for (const auto& [mark, width] : {std::pair{"ETAP", 8}, std::pair{"GM_TRAN", 6}}) {
+        const TTblField* f = journal.FindField(QLatin1String(mark));
+        ASSERT_NE(f, nullptr) << mark;
+        EXPECT_EQ(f->Length, width) << mark;
+    }
 }
 
 // An installation made before the transport tables were shipped gets their descriptions at the

@@ -6433,6 +6433,98 @@ MONTH_STEP(TheSampleSchemesWorkbookOpenedFromTheSchemeList)
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
+// The administrator brings the branch's postings from the sample's dBase file into the journal
+// with "Транспорт данных": the shipped journal carries the run marks, each posting becomes a
+// journal line numbered after the journal's last one with the analytics of its accounts' kinds,
+// "Журнал хозяйственных операций" shows it, and "Удалить результаты транспорта" takes the lines
+// and their analytics away again.
+MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TDbfReader file(QDir::current().filePath(QStringLiteral("PROV.DBF")), 0);
+    QStringList expected;
+    for (int r = 0; r < file.Count(); ++r)
+        expected << file.Text(r, file.Field("V_DBT")).trimmed() + u' ' + file.Text(r, file.Field("C_KRT")).trimmed() + u' ' +
+                        QString::number(file.Text(r, file.Field("S_SUM")).toDouble(), 'f', 2);
+    ASSERT_EQ(expected.size(), 2);
+    const qint64 lastLine = Scalar(QStringLiteral("SELECT MAX(NOM_PROV) FROM G_X WHERE NOM_PROV < 10000000")).toLongLong();
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000003"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(window->rclbEtaps->count(), 1);
+    EXPECT_EQ(window->rclbEtaps->item(0)->text(), S("Проводки филиала"));
+
+    const size_t before = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Транспорту подлежат 2 записей\nПроизвести транспорт?"))
+        .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+    QTest::mouseClick(window->gbStartTransp, Qt::LeftButton);
+    const QString told = TextsSince(s.prompts, before);
+    EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+    QStringList protocol;
+    for (int i = 0; i < window->tlbPropt->count(); ++i) protocol << window->tlbPropt->item(i)->text();
+    EXPECT_TRUE(protocol.contains(S("   Транспортированы 2 записи"))) << protocol.join(u'\n').toStdString();
+    s.Picture(QStringLiteral("transport_journal_protocol"), window);
+
+    // The lines as the journal holds them, numbered on after its last line of this workstation.
+    QStringList lines;
+    for (const QString& row : RowsText(QStringLiteral("SELECT V_DBT, C_KRT, S_SUM, NOM_PROV, GM_TRAN FROM G_X WHERE ETAP = '00000003' ORDER BY NOM_PROV"))) {
+        const QStringList parts = row.split(u'|');
+        ASSERT_EQ(parts.size(), 5) << row.toStdString();
+        lines << parts[0].trimmed() + u' ' + parts[1].trimmed() + u' ' + QString::number(parts[2].toDouble(), 'f', 2);
+        EXPECT_EQ(parts[3].toLongLong(), lastLine + lines.size()) << row.toStdString();
+    }
+    EXPECT_EQ(lines, expected);
+    // 01 is kept by department, 08 and 91 have no analytics: one debit and one credit row,
+    // each with the line's department and sum.
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT a.SIDE, a.ANAL_CODE, a.S_SUM FROM G_X_ANCD a JOIN G_X g ON g.NOM_PROV = a.ID "
+                                      "WHERE g.ETAP = '00000003' ORDER BY a.ID")),
+              (QStringList{QStringLiteral("D|04|150000"), QStringLiteral("K|04|2000")}));
+
+    // "Журнал хозяйственных операций" shows the transported line.
+    const QString first = QString::number(lastLine + 1);
+    s.prompts.AnswerChoice(0);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал хозяйственных операций")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("G_X")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("G_X"));
+    EXPECT_TRUE(GoToRow(*journal, Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), [&](TXTable& r) {
+        return r.FieldByName(QStringLiteral("NOM_PROV")).AsString().trimmed() == first;
+    }));
+    s.Picture(QStringLiteral("transport_journal_lines"), journal->parentWidget());
+    journal->Close();
+
+    // The deletion of the run's results, asked first.
+    QApplication::setActiveWindow(window->window());
+    s.prompts.Answer(mrYes, S("Вы хотите удалить результаты предыдущего транспорта?"))
+        .Answer(mrOk, S("Удаление результатов транспорта завершено"));
+    QTest::mouseClick(window->gbDelTransp, Qt::LeftButton);
+    protocol.clear();
+    for (int i = 0; i < window->tlbPropt->count(); ++i) protocol << window->tlbPropt->item(i)->text();
+    EXPECT_TRUE(protocol.contains(S("   Удалены 2 записи аналитики ЖХО от предыдущего транспорта"))) << protocol.join(u'\n').toStdString();
+    EXPECT_TRUE(protocol.contains(S("   Удалены 2 записи предыдущего транспорта"))) << protocol.join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE ETAP = '00000003'")), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X_ANCD WHERE ID > %1 AND ID < 10000000").arg(lastLine)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(NOM_PROV) FROM G_X WHERE NOM_PROV < 10000000")).toLongLong(), lastLine);
+    s.Picture(QStringLiteral("transport_journal_deleted"), window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
 // form FORMS.DAT holds keeps its bytes, caption and tables.
 MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)

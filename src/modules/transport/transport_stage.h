@@ -43,6 +43,9 @@ struct TTransportRun {
     // Adds the run marks the target lacks ("ETAP(C,8)", "GM_TRAN(C,6)"), asking first; false
     // when they were not added. Without it a target lacking a mark fails its stage.
     std::function<bool(const QString& alias, const QStringList& missing)> AddMarks;
+    // The last posting-line number a journal stage of this run gave; below 0 until the first
+    // journal row, whose number the journal is asked for once, later rows and stages count on.
+    qint32 LastNomProv = -1;
 };
 
 struct TStageOutcome {
@@ -58,6 +61,16 @@ struct TStageOutcome {
 // results. Every protocol line goes to run.Protocol; an error or a stop is written there and
 // answered as the outcome, nothing is raised.
 TStageOutcome RunTransportStage(const TTransportNames& names, const QString& code, TTransportRun& run, bool deleteOnly);
+
+// The sequences of the field maps' function Generator(key): one per integer key, each
+// counting 1, 2, 3...; emptied at the start of every stage's copy.
+void ClearGenerators();
+qint64 NextGeneratorValue(qint64 key);
+
+// The deletion of a goods section's rows whose main rows the condition (over the main target
+// under its alias) finds, the relation linking the two.
+QString GoodsDeletionSql(int serverKind, const QString& goodsTable, const QString& targetTable, const QString& targetAlias,
+                         const QString& cond, const QString& relation);
 
 // The run marks the description lacks, as "ETAP(C,8)" and "GM_TRAN(C,6)".
 QStringList MissingRunMarks(const TTblInfo& target);

@@ -5,11 +5,14 @@
 
 #include "modules/transport/transport_fixture.h"
 
+#include "commondb/commondb_seams.h"
+#include "commondb/id_service.h"
 #include "platform/office/dbf_writer.h"
 #include "support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
@@ -229,10 +232,10 @@ TEST_P(TransportStage, ADbfFileAndItsMonthlyNameAreSources)
                                                              QStringLiteral(" не найден")},
         {"00000009", QStringLiteral("NOWHERE"), QStringLiteral("OBOROT"), QStringLiteral("   Ошибка: Псевдоним базы данных 'NOWHERE' не настроен")},
     };
-    // The postings journal as a target waits for the journal's own transport.
+    // The postings journal as a target is the administrator's alone.
     Stage(QStringLiteral("00000011"), QStringLiteral("FILIAL"), QStringLiteral("G_X"), QStringLiteral("G_X"), {QStringLiteral("NOM=G_X.NOM")});
     EXPECT_EQ(Run(QStringLiteral("00000011")).Kind, TStageOutcome::Failed);
-    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Транспорт в журнал хозяйственных операций пока недоступен"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Транспорт в журнал хозяйственных операций выполняет только администратор"))) << Protocol();
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.code);
         Stage(QLatin1String(b.code), b.alias, b.source, QStringLiteral("TR_OB"), map);
@@ -266,6 +269,407 @@ TEST_P(TransportStage, ATargetWithoutRunMarksIsRefused)
     EXPECT_EQ(Run(QStringLiteral("00000010"), true).Kind, TStageOutcome::Failed);
     EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалено 0 записей")));
 }
+
+// A quarterly period without a chosen month: the run deletes the marks of its own month only,
+// the other months' runs of the stage stay.
+TEST_P(TransportStage, InAQuarterTheDeletionTakesOnlyTheTransportMonth)
+{
+    Source({QStringLiteral("1, 'A', NULL, 10, 'a'")});
+    Stage(QStringLiteral("00000012"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_OB"), kObMap);
+    run.PeriodBeg = QDate(2026, 10, 1);
+    run.CurPer = QStringLiteral("202611");
+    for (const char* month : {"202610", "202611", "202612"})
+        db->Execute(QStringLiteral("INSERT INTO TR_OB (ID, ETAP, GM_TRAN) VALUES (%1, '00000012', '%2')")
+                        .arg(QLatin1String(month).right(2), QLatin1String(month)));
+    EXPECT_EQ(Run(QStringLiteral("00000012")).Deleted, 1) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалена 1 запись предыдущего транспорта"))) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, GM_TRAN FROM TR_OB ORDER BY ID")),
+              (QStringList{QStringLiteral("1 202611"), QStringLiteral("10 202610"), QStringLiteral("12 202612")}));
+}
+
+// A document-code fill writes the identifier of the document of the row's type and number, 0
+// for a type without a document table, a table without the document places or no such
+// document; Generator counts per integer key, Generator() and Generator(-1) as one, 2.9 as 2,
+// over the fields and rows of a stage, restarting with each copy; a key that is no number is
+// an error of its row.
+TEST_P(TransportStage, DocumentCodesAndGeneratedSequencesFillTheirFields)
+{
+    TTblInfo spr;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), spr));
+    spr.ServerKind = static_cast<quint8>(Kind());
+    GetTblMan()->SaveTblInfo(spr, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("SPR_DOK"));
+        t.CreateTable(false, true);
+    }
+    const auto document = [&](const QString& alias, bool withId) {
+        TTblInfo d;
+        d.Alias = d.PhysicalName = alias;
+        d.Database = QStringLiteral("TRAMIN");
+        d.ServerKind = static_cast<quint8>(Kind());
+        AddField(d, QStringLiteral("T_D"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt)->ElementName = QStringLiteral("DOC@TYP_D");
+        AddField(d, QStringLiteral("N_D"), TblKind::Character, 20)->ElementName = QStringLiteral("DOC@NOM_D");
+        AddField(d, QStringLiteral("DID"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt)->ElementName =
+            withId ? QStringLiteral("DOC@ID") : QString();
+        SaveDescribed(d);
+    };
+    document(QStringLiteral("TR_DOC"), true);
+    document(QStringLiteral("TR_NOID"), false);
+    db->Execute(QStringLiteral("INSERT INTO TR_DOC (T_D, N_D, DID) VALUES (5, 'A-1', 77)"));
+    db->Execute(QStringLiteral("INSERT INTO TR_DOC (T_D, N_D, DID) VALUES (6, 'A-1', 88)"));
+    db->Execute(QStringLiteral("INSERT INTO TR_NOID (T_D, N_D, DID) VALUES (6, 'A-1', 99)"));
+    db->Execute(QStringLiteral("INSERT INTO %1 (TIP, NAME_T) VALUES (5, 'TR_DOC')").arg(spr.PhysicalName));
+    db->Execute(QStringLiteral("INSERT INTO %1 (TIP, NAME_T) VALUES (6, 'TR_NOID')").arg(spr.PhysicalName));
+    TTblInfo target;
+    target.Alias = target.PhysicalName = QStringLiteral("TR_S");
+    target.Database = QStringLiteral("TRAMIN");
+    target.ServerKind = static_cast<quint8>(Kind());
+    for (const char* f : {"ROWNO", "TIP", "DOCID", "G1", "G2", "G3", "G4"})
+        AddField(target, QLatin1String(f), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+    AddField(target, QStringLiteral("NOMD"), TblKind::Character, 20);
+    AddField(target, QStringLiteral("ETAP"), TblKind::Character, 8);
+    AddField(target, QStringLiteral("GM_TRAN"), TblKind::Character, 6);
+    SaveDescribed(target);
+
+    struct Case {
+        const char* source;  // ID (the row number), the type in SUMMA, the number in NOM
+        const char* docId;
+    };
+    const Case cases[] = {
+        {"1, 'A-1', NULL, 5, NULL", "77"},  // found
+        {"2, 'Z-9', NULL, 5, NULL", "0"},   // no such number
+        {"3, 'A-1', NULL, 9, NULL", "0"},   // a type not in SPR_DOK
+        {"4, 'A-1', NULL, 6, NULL", "0"},   // a document table without DOC@ID
+        {"5, 'A-1', NULL, NULL, NULL", "0"},  // no type
+    };
+    QStringList rows, expected;
+    for (const Case& c : cases) rows << QLatin1String(c.source);
+    Source(rows);
+    // The fill stands first in the map and still reads the fields filled after it.
+    Stage(QStringLiteral("00000013"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_S"),
+          {QStringLiteral("DOCID=\r0;DOCID;Код документа;TIP;NOMD"), QStringLiteral("ROWNO=OBOROT.ID"), QStringLiteral("TIP=OBOROT.SUMMA"),
+           QStringLiteral("NOMD=OBOROT.NOM"), QStringLiteral("G1=Generator()"), QStringLiteral("G2=Generator(-1)"),
+           QStringLiteral("G3=Generator(2.9)"), QStringLiteral("G4=Generator(2)+Generator(2)")});
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const TStageOutcome out = Run(QStringLiteral("00000013"));
+        EXPECT_EQ(out.Errors, 0) << Protocol();
+        EXPECT_EQ(out.Copied, 5) << Protocol();
+        expected.clear();
+        for (int i = 0; i < 5; ++i)
+            expected << QStringLiteral("%1 %2 %3 %4 %5 %6").arg(i + 1).arg(QLatin1String(cases[i].docId)).arg(2 * i + 1).arg(2 * i + 2)
+                            .arg(3 * i + 1).arg((3 * i + 2) + (3 * i + 3));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ROWNO, DOCID, G1, G2, G3, G4 FROM TR_S ORDER BY ROWNO")), expected);
+    }
+    Stage(QStringLiteral("00000014"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_S"),
+          {QStringLiteral("ROWNO=OBOROT.ID"), QStringLiteral("G1=Generator(OBOROT.NOM)")});
+    const TStageOutcome bad = Run(QStringLiteral("00000014"));
+    EXPECT_EQ(bad.Errors, 5) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_S WHERE ETAP = '00000014' AND G1 IS NOT NULL")), QStringList{QStringLiteral("0")});
+}
+
+// Goods sections: for each main row written, its goods rows chosen by an SQL key or by two
+// formula keys are copied with the run marks, the main row's new identifier as their link and
+// a new identifier of their own; the next run deletes them by month, or by dates through their
+// link; keys of different types copy nothing, a goods source that does not open leaves the
+// section out and the main rows in.
+TEST_P(TransportStage, GoodsSectionsFollowTheirMainRows)
+{
+    // The identifier counters: their own file beside the main one on SQLite, the main
+    // database on a server.
+    CloseIdService();
+    TDatabase counters;
+    counters.DatabaseName = QStringLiteral("TR_COUNTERS");
+    if (Kind() == 0) {
+        counters.DriverName = QStringLiteral("STANDARD");
+        counters.Params = {QStringLiteral("PATH=") + QFileInfo(db->Location()).absolutePath(),
+                           QStringLiteral("DATABASE NAME=") + QLatin1String(kIdServiceFile), QStringLiteral("CREATE=TRUE")};
+    } else {
+        counters.AliasName = db->AliasName.isEmpty() ? db->DatabaseName : db->AliasName;
+        counters.Params = db->Params;
+    }
+    counters.Open();
+    counters.Execute(QStringLiteral("CREATE TABLE ID_SRVC (ID INTEGER, TABLENAME VARCHAR(40), ID_VALUE INTEGER)"));
+    struct TCountersGone {
+        TDatabase& db;
+        ~TCountersGone()
+        {
+            CloseIdService();
+            db.Execute(QStringLiteral("DROP TABLE ID_SRVC"));
+            db.Close();
+        }
+    } gone{counters};
+    const auto describe = [&](const QString& alias, const std::vector<std::pair<const char*, int>>& fields) {
+        TTblInfo t;
+        t.Alias = t.PhysicalName = alias;
+        t.Database = QStringLiteral("TRAMIN");
+        t.ServerKind = static_cast<quint8>(Kind());
+        for (const auto& [name, kind] : fields) {
+            if (kind == 0) AddField(t, QLatin1String(name), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+            else if (kind == 2) AddField(t, QLatin1String(name), TblKind::Date);
+            else AddField(t, QLatin1String(name), TblKind::Character, kind);
+        }
+        SaveDescribed(t);
+    };
+    describe(QStringLiteral("TR_H"), {{"ID", 0}, {"NOM", 5}, {"DATA", 2}, {"ETAP", 8}, {"GM_TRAN", 6}});
+    describe(QStringLiteral("TR_G"), {{"GID", 0}, {"HID", 0}, {"NOM", 5}, {"QTY", 0}, {"ETAP", 8}, {"GM_TRAN", 6}});
+    filial->Execute(QStringLiteral("CREATE TABLE GOODS (NOM VARCHAR(5), QTY INTEGER)"));
+    for (const char* row : {"'A', 1", "'A', 2", "'B', 5", "'C', 9"})
+        filial->Execute(QStringLiteral("INSERT INTO GOODS (NOM, QTY) VALUES (%1)").arg(QLatin1String(row)));
+    Source({QStringLiteral("1, 'A', '2026-12-03', 0, NULL"), QStringLiteral("2, 'B', '2026-12-04', 0, NULL")});
+    int sections = 0;
+    const auto section = [&](const QString& code, const QString& source, const QString& mainKey, const QString& goodsKey,
+                             const QString& relation) {
+        db->Execute(QStringLiteral("UPDATE TRANSP SET AUTOINCOSN = 'ID' WHERE ETAP = '%1'").arg(code));
+        ++sections;
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("c"), ptInput).SetAsInteger(sections);
+        for (const auto& [name, value] : {std::pair{"e", code}, std::pair{"s", source}, std::pair{"m", mainKey}, std::pair{"g", goodsKey},
+                                          std::pair{"r", relation}}) {
+            TParam& x = p.CreateParam(ftString, QLatin1String(name), ptInput);
+            value.isEmpty() ? x.Clear() : x.SetAsString(value);
+        }
+        db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, TOVAUTOINCTOV, "
+                                   "TOVRELEXPR, AUTOINCTOV) VALUES (:e, :c, 'Товары', 'TR_G', :s, :m, :g, 'HID', :r, 'GID')"),
+                    &p);
+        for (const char* pair : {"NOM=GOODS.NOM", "QTY=GOODS.QTY"})
+            db->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('%1', %2, '%3', '%4')")
+                            .arg(code, QString::number(sections), QString::fromLatin1(pair).section(u'=', 0, 0), QString::fromLatin1(pair).section(u'=', 1)));
+    };
+    const QStringList mainMap{QStringLiteral("NOM=OBOROT.NOM"), QStringLiteral("DATA=OBOROT.DATA")};
+    const auto goods = [&](const QString& code) {
+        return Rows(QStringLiteral("SELECT h.NOM, g.NOM, g.QTY FROM TR_G g JOIN TR_H h ON h.ID = g.HID WHERE g.ETAP = '%1' AND "
+                                   "g.GM_TRAN = '202612' ORDER BY g.QTY").arg(code));
+    };
+    const QStringList expected{QStringLiteral("A A 1"), QStringLiteral("A A 2"), QStringLiteral("B B 5")};
+    struct Mode {
+        const char* code;
+        const char* mainKey;
+        const char* goodsKey;
+    };
+    for (const Mode& m : {Mode{"00000031", ">OBOROT.NOM", "NOM"}, Mode{"00000032", "OBOROT.NOM", "GOODS.NOM"}}) {
+        const QString code = QLatin1String(m.code);
+        SCOPED_TRACE(m.code);
+        Stage(code, QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+        section(code, QStringLiteral("GOODS"), QLatin1String(m.mainKey), QLatin1String(m.goodsKey), QStringLiteral("tov.HID = TR_H.ID"));
+        for (int pass = 1; pass <= 2; ++pass) {
+            SCOPED_TRACE(pass);
+            const TStageOutcome out = Run(code);
+            EXPECT_EQ(out.Errors, 0) << Protocol();
+            EXPECT_EQ(out.Copied, 2) << Protocol();
+            EXPECT_EQ(goods(code), expected);
+            EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(DISTINCT GID) FROM TR_G WHERE ETAP = '%1' AND GID > 0").arg(code)),
+                      QStringList{QStringLiteral("3")});
+            EXPECT_EQ(protocol.contains(QStringLiteral("   Удалены 3 записи предыдущего транспорта из товарного раздела")), pass == 2)
+                << Protocol();
+        }
+    }
+    // By dates the goods rows go through their main rows of the range.
+    db->Execute(QStringLiteral("UPDATE TRANSP SET DATEPRIEM = 'DATA' WHERE ETAP = '00000031'"));
+    run.Beg = QDate(2026, 12, 4);
+    EXPECT_EQ(Run(QStringLiteral("00000031"), true).Kind, TStageOutcome::Done) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалена 1 запись предыдущего транспорта из товарного раздела"))) << Protocol();
+    EXPECT_EQ(goods(QStringLiteral("00000031")), (QStringList{QStringLiteral("A A 1"), QStringLiteral("A A 2")}));
+    // Without its link a section cannot be deleted by dates: nothing is.
+    db->Execute(QStringLiteral("UPDATE TRANSTOV SET TOVRELEXPR = NULL WHERE ETAP = '00000031'"));
+    run.Beg = QDate(2026, 12, 1);
+    EXPECT_EQ(Run(QStringLiteral("00000031"), true).Kind, TStageOutcome::Failed);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным "
+                                                 "поле связи с товарным разделом")))
+        << Protocol();
+    EXPECT_EQ(goods(QStringLiteral("00000031")).size(), 2);
+    run.Beg = QDate();
+
+    // A text key against a number key: an error for each goods row tested.
+    Stage(QStringLiteral("00000033"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+    section(QStringLiteral("00000033"), QStringLiteral("GOODS"), QStringLiteral("OBOROT.NOM"), QStringLiteral("GOODS.QTY"), {});
+    TStageOutcome out = Run(QStringLiteral("00000033"));
+    EXPECT_EQ(out.Errors, 8) << Protocol();
+    EXPECT_EQ(out.Copied, 2);
+    EXPECT_EQ(protocol.count(QStringLiteral("   Не совпадают типы выражений объединения в товарном разделе")), 8);
+    EXPECT_TRUE(goods(QStringLiteral("00000033")).isEmpty());
+    // A goods source that does not open: the section is left out, the main rows copied.
+    Stage(QStringLiteral("00000034"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
+    section(QStringLiteral("00000034"), QStringLiteral("NOTHERE"), QStringLiteral("OBOROT.NOM"), QStringLiteral("NOTHERE.NOM"), {});
+    out = Run(QStringLiteral("00000034"));
+    EXPECT_EQ(out.Copied, 2) << Protocol();
+    EXPECT_TRUE(std::any_of(protocol.begin(), protocol.end(),
+                            [](const QString& l) { return l.startsWith(QStringLiteral("   Ошибка в описании товарного раздела 'Товары': ")); }))
+        << Protocol();
+}
+
+// The goods deletion by dates: on MS SQL the table a correlated DELETE works on is named
+// before FROM, elsewhere the standard form.
+TEST(TransportTexts, TheGoodsDeletionByDatesOnEachServer)
+{
+    EXPECT_EQ(GoodsDeletionSql(3, QStringLiteral("[TR_G]"), QStringLiteral("[TR_H]"), QStringLiteral("TR_H"), QStringLiteral("[DATA] >= :dbeg AND [ETAP] = :etap"),
+                               QStringLiteral("tov.HID = TR_H.ID")),
+              QStringLiteral("DELETE tov FROM [TR_G] tov WHERE EXISTS (SELECT * FROM [TR_H] TR_H WHERE [DATA] >= :dbeg AND [ETAP] = :etap AND "
+                             "(tov.HID = TR_H.ID))"));
+    EXPECT_EQ(GoodsDeletionSql(4, QStringLiteral("\"TR_G\""), QStringLiteral("\"TR_H\""), QStringLiteral("TR_H"), QStringLiteral("\"DATA\" <= :dend"),
+                               QStringLiteral("tov.HID = TR_H.ID")),
+              QStringLiteral("DELETE FROM \"TR_G\" tov WHERE EXISTS (SELECT * FROM \"TR_H\" TR_H WHERE \"DATA\" <= :dend AND (tov.HID = TR_H.ID))"));
+}
+
+// The postings journal on each server: the shipped journal with its run marks, its analytics
+// and the chart, and a source of postings in the branch's database.
+class TransportJournal : public TransportTest {
+protected:
+    void SetUp() override
+    {
+        TransportTest::SetUp();
+        if (HasFatalFailure()) return;
+        for (const char* alias : {"G_X", "G_X_ANCD", "PLAN_CH", "KOR_CH"}) {
+            TTblInfo info;
+            ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
+            info.ServerKind = static_cast<quint8>(Kind());
+            if (info.Alias == QStringLiteral("G_X")) gx = info.PhysicalName;
+            if (info.Alias == QStringLiteral("G_X_ANCD")) ancd = info.PhysicalName;
+            GetTblMan()->SaveTblInfo(info, false);
+            TXTable t;
+            t.SetTblAlias(QLatin1String(alias));
+            t.CreateTable(false, true);
+        }
+        // 20 and 51 without analytics, 60 by partner, 70 by personnel number and department.
+        const auto plan = [&](const char* ch, const char* a1, const char* a2) {
+            db->Execute(QStringLiteral("INSERT INTO %1 (CH, ANAL_CODE, ANAL_CODE2) VALUES ('%2', %3, %4)")
+                            .arg(Physical("PLAN_CH"), QLatin1String(ch), a1 ? QStringLiteral("'%1'").arg(QString::fromUtf8(a1)) : QStringLiteral("NULL"),
+                                 a2 ? QStringLiteral("'%1'").arg(QString::fromUtf8(a2)) : QStringLiteral("NULL")));
+        };
+        plan("20", nullptr, nullptr);
+        plan("51", nullptr, nullptr);
+        plan("60", "пар", nullptr);
+        plan("70", "таб", "отд");
+        int oper = 0;
+        for (const char* pair : {"20 60", "51 70", "60 51"})
+            db->Execute(QStringLiteral("INSERT INTO %1 (OPERS, NOM_STR, V_DBT, C_KRT) VALUES ('%2', 0, '%3', '%4')")
+                            .arg(Physical("KOR_CH"), QString::number(++oper).rightJustified(4), QLatin1String(pair).left(2),
+                                 QLatin1String(pair).right(2)));
+        filial->Execute(QStringLiteral("CREATE TABLE PROV (NOM INTEGER, DATA_D DATE, V_DBT VARCHAR(8), C_KRT VARCHAR(8), "
+                                       "S_SUM NUMERIC(15,2), COD1 INTEGER, TAB_N VARCHAR(10), OTD VARCHAR(10))"));
+        user.admin = true;
+        // Refused correspondences are refused, not asked about.
+        db->Execute(QStringLiteral("DELETE FROM X_VALUE WHERE XAR_OBOZ='cfg_level'"));
+        AddRow(QStringLiteral("cfg_level"), user.code, {}, {}, QStringLiteral("2"));
+        cfg->IncConfigChangeCount();
+    }
+    QString Physical(const char* alias)
+    {
+        TTblInfo info;
+        GetTblMan()->GetTblInfo(QLatin1String(alias), info);
+        return info.PhysicalName;
+    }
+    void Postings(const QStringList& rows)
+    {
+        for (const QString& values : rows)
+            filial->Execute(QStringLiteral("INSERT INTO PROV (NOM, DATA_D, V_DBT, C_KRT, S_SUM, COD1, TAB_N, OTD) VALUES (") + values + u')');
+    }
+    void JournalStage(const QString& code, bool ownJournal = false)
+    {
+        Stage(code, QStringLiteral("FILIAL"), QStringLiteral("PROV"), QStringLiteral("G_X"),
+              {QStringLiteral("NOM=PROV.NOM"), QStringLiteral("DATA_D=PROV.DATA_D"), QStringLiteral("V_DBT=PROV.V_DBT"),
+               QStringLiteral("C_KRT=PROV.C_KRT"), QStringLiteral("S_SUM=PROV.S_SUM"), QStringLiteral("COD1=PROV.COD1"),
+               QStringLiteral("TAB_N=PROV.TAB_N"), QStringLiteral("OTD=PROV.OTD"), QStringLiteral("NOM_PROV=999")});
+        if (ownJournal) db->Execute(QStringLiteral("UPDATE TRANSP SET THIS_G_X_ZEB_SQL = 1 WHERE ETAP = '%1'").arg(code));
+    }
+    QStringList Lines() { return Rows(QStringLiteral("SELECT NOM_PROV, V_DBT, C_KRT, S_SUM, ETAP FROM %1 ORDER BY NOM_PROV").arg(gx)); }
+    QStringList Analytics()
+    {
+        return Rows(QStringLiteral("SELECT ID, SIDE, S_SUM, ANAL_CODE, ANAL_CODE2, ANAL_CODE3 FROM %1 ORDER BY ID, SIDE").arg(ancd));
+    }
+
+    QString gx, ancd;
+};
+
+// Journal rows numbered on after the journal's last line of this workstation, across two
+// stages of one run; their analytics by the accounts' kinds, written after the row; a row of
+// an account not in the chart or of a forbidden correspondence refused with its accounts; a
+// second run deleting the analytics with their rows; an own journal's rows without analytics.
+TEST_P(TransportJournal, PostingsWithTheirAnalyticsNumberedOnAndDeletedBeforeTheNextRun)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("INSERT INTO %1 (NOM_PROV, NOM, V_DBT, C_KRT, S_SUM) VALUES (41, 1, '20', '60', 1)").arg(gx));
+    Postings({QStringLiteral("1, '2026-12-03', '20', '60', 100, 5, NULL, NULL"),
+              QStringLiteral("2, '2026-12-03', '51', '70', 200, 0, '17', 'ЦЕХ1'"),
+              QStringLiteral("3, '2026-12-04', '20', '51', 300, 0, NULL, NULL"),
+              QStringLiteral("4, '2026-12-04', '60', '51', 400, 0, NULL, NULL"),
+              QStringLiteral("5, '2026-12-05', '99', '51', 500, 0, NULL, NULL")});
+    JournalStage(QStringLiteral("00000021"));
+    JournalStage(QStringLiteral("00000022"), true);
+    // The refused correspondence is told once in a stage.
+    prompts.Answer(mrOk, QStringLiteral("Такая корреспонденция не найдена. Исправьте!"));
+    const TStageOutcome first = Run(QStringLiteral("00000021"));
+    EXPECT_EQ(first.Kind, TStageOutcome::Done) << Protocol();
+    EXPECT_EQ(first.Copied, 3);
+    EXPECT_EQ(first.Errors, 2);
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: корреспонденция счетов 20 - 51 не допускается"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Ошибка: Счет '99' не найден в плане счетов!"))) << Protocol();
+    prompts.Answer(mrOk);
+    const TStageOutcome own = Run(QStringLiteral("00000022"));
+    EXPECT_EQ(own.Copied, 3) << Protocol();
+    const QStringList lines{QStringLiteral("41 20 60 1 -"),
+                            QStringLiteral("42 20 60 100 00000021"), QStringLiteral("43 51 70 200 00000021"),
+                            QStringLiteral("44 60 51 400 00000021"), QStringLiteral("45 20 60 100 00000022"),
+                            QStringLiteral("46 51 70 200 00000022"), QStringLiteral("47 60 51 400 00000022")};
+    EXPECT_EQ(Lines(), lines);
+    // A partner code is right-aligned in the code column, blanks for no partner; the credit of
+    // 70 takes its two kinds; the debit of 20 and 51 has none.
+    const QStringList analytics{QStringLiteral("42 K 100 5 - -"), QStringLiteral("43 K 200 17 ЦЕХ1 -"), QStringLiteral("44 D 400  - -")};
+    EXPECT_EQ(Analytics(), analytics);
+    const QStringList codes = [&] {
+        TQuery q;
+        q.DatabaseName = QStringLiteral("TRAMIN");
+        q.SQL << QStringLiteral("SELECT ANAL_CODE FROM %1 WHERE ID IN (42, 44) ORDER BY ID").arg(ancd);
+        QStringList out;
+        for (q.Open(); !q.Eof(); q.Next()) out << q.Fields()[0].AsString();
+        return out;
+    }();
+    ASSERT_EQ(codes.size(), 2);
+    EXPECT_EQ(codes[0], QString(codes[0].size() - 1, u' ') + u'5');
+    EXPECT_GT(codes[0].size(), 1);
+    // Blanks for no partner (the Firebird layer keeps a text's trailing blanks off).
+    EXPECT_TRUE(codes[1].trimmed().isEmpty()) << codes[1].toStdString();
+    if (!IsFirebird(GetParam())) EXPECT_EQ(codes[1], QString(codes[0].size(), u' '));
+
+    // The next run of the first stage: its analytics and rows go, the other stage's stay, and
+    // its rows are numbered past the journal's last line.
+    run.LastNomProv = -1;
+    prompts.Answer(mrOk);
+    EXPECT_EQ(Run(QStringLiteral("00000021")).Copied, 3) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалены 3 записи аналитики ЖХО от предыдущего транспорта"))) << Protocol();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("   Удалены 3 записи предыдущего транспорта"))) << Protocol();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NOM_PROV FROM %1 WHERE ETAP = '00000021' ORDER BY NOM_PROV").arg(gx)),
+              (QStringList{QStringLiteral("48"), QStringLiteral("49"), QStringLiteral("50")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ID, SIDE FROM %1 ORDER BY ID").arg(ancd)),
+              (QStringList{QStringLiteral("48 K"), QStringLiteral("49 K"), QStringLiteral("50 D")}));
+    // The deletion alone.
+    EXPECT_EQ(Run(QStringLiteral("00000021"), true).Deleted, 3) << Protocol();
+    EXPECT_EQ(Analytics(), QStringList{});
+    EXPECT_EQ(Lines().size(), 4);
+}
+
+// A row whose analytics cannot be written is taken back with them; rows without analytics
+// stay, and a user who is no administrator cannot post into the journal at all.
+TEST_P(TransportJournal, ARowWhoseAnalyticsFailLeavesNothing)
+{
+    Postings({QStringLiteral("1, '2026-12-03', '20', '60', 100, 5, NULL, NULL"),
+              QStringLiteral("1, '2026-12-03', '51', '70', 200, 0, '17', 'ЦЕХ1'")});
+    JournalStage(QStringLiteral("00000023"));
+    user.admin = false;
+    EXPECT_EQ(Run(QStringLiteral("00000023")).Kind, TStageOutcome::Failed);
+    EXPECT_EQ(Lines(), QStringList{});
+    user.admin = true;
+    // Analytics without the columns their rows need.
+    db->Execute(QStringLiteral("DROP TABLE %1").arg(ancd));
+    db->Execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER)").arg(ancd));
+    const TStageOutcome out = Run(QStringLiteral("00000023"));
+    EXPECT_EQ(out.Errors, 2) << Protocol();
+    EXPECT_EQ(out.Copied, 0) << Protocol();
+    EXPECT_EQ(Lines(), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TransportJournal, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportStage, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 

@@ -482,6 +482,8 @@ bool TFStartTransp::AddMarks(const QString& alias, const QStringList& missing)
         return false;
     TTblInfo info;
     if (!GetTblMan()->GetTblInfo(alias, info)) return false;
+    TTblInfo before;
+    before.Assign(info);
     const auto add = [&](const char* name, int width, const char16_t* caption) {
         if (info.FindField(QLatin1String(name))) return;
         TTblField* f = info.Fields.Add();
@@ -494,16 +496,20 @@ bool TFStartTransp::AddMarks(const QString& alias, const QStringList& missing)
     add("ETAP", 8, TransportText::EtapCaption);
     GetTblMan()->SaveTblInfo(info, false);
     GetTblMan()->RestructTable(alias);
-    // The marks count as added once the physical table has them.
+    // The marks count as added once the physical table has them. The columns are named with
+    // their table: SQLite reads an unknown quoted name alone as a text, not as an error.
     try {
+        const int kind = info.EffectiveServerKind();
+        const QString table = SqlIdentifier(info.PhysicalName, kind, true);
         TQuery probe;
         probe.DatabaseName = info.Database;
-        probe.SQL << QStringLiteral("SELECT ") + SqlIdentifier(info.FieldNameByAlias(QStringLiteral("ETAP")), info.EffectiveServerKind()) +
-                         u',' + SqlIdentifier(info.FieldNameByAlias(QStringLiteral("GM_TRAN")), info.EffectiveServerKind()) +
-                         QStringLiteral(" FROM ") + SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true) +
-                         QStringLiteral(" WHERE 1 = 0");
+        probe.SQL << QStringLiteral("SELECT ") + table + u'.' + SqlIdentifier(info.FieldNameByAlias(QStringLiteral("ETAP")), kind) + u',' +
+                         table + u'.' + SqlIdentifier(info.FieldNameByAlias(QStringLiteral("GM_TRAN")), kind) + QStringLiteral(" FROM ") +
+                         table + QStringLiteral(" WHERE 1 = 0");
         probe.Open();
     } catch (const std::exception&) {
+        // The table was not changed: its description stays as the table is, or it no longer opens.
+        GetTblMan()->SaveTblInfo(before, false);
         return false;
     }
     return true;

@@ -218,6 +218,39 @@ TEST_P(TransportRunWindow, AddsTheMissingRunMarkToTheTargetAndCopies)
     EXPECT_TRUE(lines.contains(QStringLiteral("   Добавлено поле GM_TRAN(C,6)"))) << lines.join(u'\n').toStdString();
 }
 
+// A restructuring that leaves the table without the mark: the stage copies nothing and the
+// description is as the table, so that the table still opens.
+TEST_P(TransportRunWindow, AMarkTheTableDidNotGetIsNotCountedAsAdded)
+{
+    ScriptedPrompts prompts;
+    const TFakedPeriod period(0, QStringLiteral("202612"));
+    TTblInfo plain;
+    plain.Alias = plain.PhysicalName = QStringLiteral("TR_P");
+    plain.Database = QStringLiteral("TRAMIN");
+    plain.ServerKind = static_cast<quint8>(Kind());
+    AddField(plain, QStringLiteral("ID"), TblKind::Number, 0, 0, {}, TblSubtype::LongInt);
+    AddField(plain, QStringLiteral("ETAP"), TblKind::Character, 8);
+    SaveDescribed(plain);
+    const auto previous = TblRestructSteps().RestructTable;
+    TblRestructSteps().RestructTable = [](const QString&) {};
+    Source({QStringLiteral("4, 'A', NULL, 1, ''")});
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_P"), {QStringLiteral("ID=OBOROT.ID")});
+    TFStartTransp w;
+    w.show();
+    Choose(w, false, QStringLiteral("00000001"));
+    prompts.Answer(mrYes, QStringLiteral("В таблице приемника TR_P нет поля GM_TRAN(C,6)\n\nДля продолжения транспорта необходимо добавить эти поля. Сделать это сейчас?"))
+        .Answer(mrOk, QStringLiteral("Транспорт завершен: выполнено 0, с ошибками 1, прервано 0"));
+    QTest::mouseClick(w.gbStartTransp, Qt::LeftButton);
+    TblRestructSteps().RestructTable = previous;
+    TTblInfo kept;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_P"), kept));
+    EXPECT_EQ(kept.FindField(QStringLiteral("GM_TRAN")), nullptr);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_P")), QStringList{QStringLiteral("0")});
+    QStringList lines;
+    for (int i = 0; i < w.tlbPropt->count(); ++i) lines << w.tlbPropt->item(i)->text();
+    EXPECT_TRUE(lines.contains(QStringLiteral("   Ошибка: в таблице приемника TR_P нет поля GM_TRAN(C,6)"))) << lines.join(u'\n').toStdString();
+}
+
 // A stage that filters its source by date opens the date range, whose F7 gives the period's
 // bounds; "Удалить результаты транспорта" asks and deletes the stage's rows of the range.
 TEST_P(TransportRunWindow, TheDateRangeAndTheDeletionOfThePreviousResults)
