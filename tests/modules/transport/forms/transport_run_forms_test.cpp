@@ -232,7 +232,7 @@ TEST_P(TransportRunWindow, AMarkTheTableDidNotGetIsNotCountedAsAdded)
     AddField(plain, QStringLiteral("ETAP"), TblKind::Character, 8);
     SaveDescribed(plain);
     const auto previous = TblRestructSteps().RestructTable;
-    TblRestructSteps().RestructTable = [](const QString&) {};
+    TblRestructSteps().RestructTable = [](TTblInfo&, bool, bool, int) { return false; };
     Source({QStringLiteral("4, 'A', NULL, 1, ''")});
     Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_P"), {QStringLiteral("ID=OBOROT.ID")});
     TFStartTransp w;
