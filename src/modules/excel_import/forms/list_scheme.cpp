@@ -5,6 +5,7 @@
 #include "common/forms/control_utils.h"
 #include "common/wait_window.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/user_list_scheme.h"
 #include "configdb/store_paths.h"
 #include "modules/excel_import/excel_import_texts.h"
 #include "modules/excel_import/import_period.h"
@@ -566,14 +567,20 @@ bool TListScheme::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+// The list's caption names its store; the import windows are made at their first use.
+void PrepareImportForms(TListScheme& list)
+{
+    TWaitBox wait(T(ExcelImportText::PrepareWait));
+    list.setWindowTitle(T(ExcelImportText::ListCaption) + list.SchemeFilePath() + u']');
+}
+}  // namespace
+
 void ShowSchemeList()
 {
     try {
         TListScheme list(QApplication::activeWindow());
-        {
-            TWaitBox wait(T(ExcelImportText::PrepareWait));
-            list.setWindowTitle(T(ExcelImportText::ListCaption) + list.SchemeFilePath() + u']');
-        }
+        PrepareImportForms(list);
         list.exec();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
@@ -587,13 +594,18 @@ void ExcelImportSchemes()
     ShowSchemeList();
 }
 
-// The tree of the schemes for a table runs them through a list window that is never shown;
-// the tree itself is later work.
 void ShowSchemeTree()
 {
     try {
         TListScheme list(QApplication::activeWindow());
-        MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::TreeLater));
+        PrepareImportForms(list);
+        TUserListScheme tree(list, QApplication::activeWindow());
+        {
+            TWaitBox wait(T(ExcelImportText::TreeWait));
+            tree.FillTree();
+        }
+        tree.exec();
+    } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
     }

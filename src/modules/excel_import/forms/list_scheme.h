@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tree of the schemes by table reads and sorts the rows of a list it never shows.
+    friend class TUserListScheme;
     void LoadSchemes();
     TSchemeInfo ReadInfo(const QString& name) const;
     void SavedRow(int row);
