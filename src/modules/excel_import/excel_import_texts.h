@@ -39,6 +39,7 @@ inline constexpr const char16_t* ExpandList = u"Развернуть списо�
 inline constexpr const char16_t* CollapseList = u"Свернуть список";
 inline constexpr const char16_t* NoTable = u"Таблица не описана";
 inline constexpr const char16_t* GoScheme = u"Применить схему";
+inline constexpr const char16_t* ChooserCaption = u"Список схем";
 // The workbook window.
 inline constexpr const char16_t* ExcelCaption = u"Импорт из таблицы Excel";
 inline constexpr const char16_t* OpenFile = u"Открыть файл";

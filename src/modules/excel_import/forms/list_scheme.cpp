@@ -75,6 +75,23 @@ struct TSortRow {
 
 }  // namespace
 
+void UseSchemeRows(QListWidget* list, QHeaderView* header)
+{
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TSchemeRowDelegate(header, list));
+    QObject::connect(header, &QHeaderView::sectionResized, list->viewport(), [list] { list->viewport()->update(); });
+}
+
+void AddSchemeRow(QListWidget* list, const TSchemeInfo& info)
+{
+    auto* item = new QListWidgetItem(info.Name);
+    item->setData(kDescriptionRole, info.Description);
+    item->setData(kTableRole, info.TableAlias);
+    item->setData(kHasInfoRole, true);
+    list->addItem(item);
+}
+
 TSchemeEditorSteps& SchemeEditorSteps()
 {
     static TSchemeEditorSteps steps;
@@ -102,12 +119,9 @@ TListScheme::TListScheme(QWidget* parent)
     Header->resizeSection(2, 100);
 
     TblList = Named(new QListWidget(this), "TblList");
-    TblList->setFrameShape(QFrame::NoFrame);
-    TblList->setUniformItemSizes(true);
-    TblList->setItemDelegate(new TSchemeRowDelegate(Header, TblList));
+    UseSchemeRows(TblList, Header);
     TblList->setContextMenuPolicy(Qt::CustomContextMenu);
     TblList->installEventFilter(this);
-    connect(Header, &QHeaderView::sectionResized, TblList->viewport(), [this] { TblList->viewport()->update(); });
     connect(TblList, &QListWidget::itemClicked, this, [this] { TblListClick(); });
     connect(TblList, &QListWidget::currentRowChanged, this, [this] {
         if (shown_) TblListClick();
@@ -218,14 +232,7 @@ void TListScheme::SetRowAlias(int row, const QString& alias)
     if (QListWidgetItem* item = TblList->item(row)) item->setText(alias);
 }
 
-void TListScheme::AddRow(const TSchemeInfo& info)
-{
-    auto* item = new QListWidgetItem(info.Name);
-    item->setData(kDescriptionRole, info.Description);
-    item->setData(kTableRole, info.TableAlias);
-    item->setData(kHasInfoRole, true);
-    TblList->addItem(item);
-}
+void TListScheme::AddRow(const TSchemeInfo& info) { AddSchemeRow(TblList, info); }
 
 TSchemeInfo TListScheme::ReadInfo(const QString& name) const
 {

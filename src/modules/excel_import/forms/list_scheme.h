@@ -109,6 +109,11 @@ private:
     bool shown_ = false;
 };
 
+// A list of schemes drawn as the scheme list draws its rows: each row's alias, description and
+// table under the header's sections.
+void UseSchemeRows(QListWidget* list, QHeaderView* header);
+void AddSchemeRow(QListWidget* list, const TSchemeInfo& info);
+
 // The main window's two commands and their forms with a period of the caller's.
 void ExcelImportSchemes();
 void ExcelImportRun();

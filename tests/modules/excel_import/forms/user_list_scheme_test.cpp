@@ -1,10 +1,12 @@
 // The tree of the import schemes by table over a SCHEME.DAT and a table dictionary made in the
-// test: its nodes, the toggle node, and the run of a scheme node through the unshown list.
+// test: its nodes, the toggle node, and the run of a scheme node through the unshown list; and
+// the chooser of one table's schemes with the most recently run one preselected.
 
 #include "modules/excel_import/forms/user_list_scheme.h"
 
 #include "configdb/store_paths.h"
 #include "modules/excel_import/forms/list_scheme.h"
+#include "modules/excel_import/forms/scheme_chooser.h"
 #include "support/modal_window.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -211,5 +214,70 @@ TEST_F(SchemeTree, AnEmptyStoreGivesTheToggleNodeAloneAndTheMenuCommandShowsTheT
     EXPECT_EQ(shown, (QStringList{"Конвертация таблиц из рабочей книги Excel", "Развернуть список",
                                   "DOC_OC < Документы по ОС >", "  АКТЫ [ Акты ]"}));
     EXPECT_TRUE(prompts.wait.captions.contains(QStringLiteral("Формируется список схем...")));
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+TEST_F(SchemeTree, TheChooserOffersTheTablesSchemesWithTheLastRunOneSelected)
+{
+    Scheme(QStringLiteral("ВТОРАЯ"), QStringLiteral("Вторая"), QStringLiteral("DOC_OC"), 0);
+    Scheme(QStringLiteral("ЦЕНЫ"), QStringLiteral("Цены"), QStringLiteral("PRICE"), 0);
+    Scheme(QStringLiteral("АКТЫ"), QStringLiteral("Акты"), QStringLiteral("DOC_OC"), 0);
+    Scheme(QStringLiteral("МАЛЫЕ"), QStringLiteral("Малые"), QStringLiteral("doc_oc"), 0);
+    Scheme(QStringLiteral("ОСТАТКИ"), QStringLiteral("Остатки"), QStringLiteral("DOC_OC"), 0);
+    const auto runAt = [this](const QString& alias, double when) {
+        TCBExt s(file, QLatin1String(kAllSchemes), alias);
+        ASSERT_TRUE(s.SetFloat(QStringLiteral("PROPERTY\\"), 30, when));
+    };
+    struct Case {
+        const char* what;
+        const char* table;
+        std::function<void()> before;
+        int press;  // 1 OK, 2 Cancel, 3 a double click on the selected row
+        QStringList rows;
+        int selected;
+        bool chosen;
+        const char* alias;
+    };
+    // In store order, as the schemes were made.
+    const QStringList docs{"ВТОРАЯ [Вторая]", "АКТЫ [Акты]", "ОСТАТКИ [Остатки]"};
+    const std::vector<Case> cases = {
+        {"none run: the first", "DOC_OC", [] {}, 1, docs, 0, true, "ВТОРАЯ"},
+        {"only the second run", "DOC_OC", [&] { runAt(QStringLiteral("АКТЫ"), 46000.5); }, 1, docs, 1, true, "АКТЫ"},
+        {"a later run wins", "DOC_OC", [&] { runAt(QStringLiteral("ОСТАТКИ"), 46001.25); }, 3, docs, 2, true, "ОСТАТКИ"},
+        {"cancelled", "DOC_OC", [] {}, 2, docs, 2, false, ""},
+        {"the alias as written", "doc_oc", [] {}, 1, {"МАЛЫЕ [Малые]"}, 0, true, "МАЛЫЕ"},
+        {"a table without schemes", "NONE", [] {}, 1, {}, -1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        QStringList rows;
+        int selected = -2;
+        auto done = WhenModalWindow([](QWidget* w) { return qobject_cast<TListSchemeFT*>(w) != nullptr; },
+                                    [&](QWidget* w) {
+                                        auto* chooser = qobject_cast<TListSchemeFT*>(w);
+                                        EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Список схем"));
+                                        QListWidget* list = chooser->TblList;
+                                        for (int i = 0; i < list->count(); ++i)
+                                            rows << list->item(i)->text() + QStringLiteral(" [") +
+                                                        list->item(i)->data(Qt::UserRole + 1).toString() + u']';
+                                        selected = list->currentRow();
+                                        if (c.press == 1) QTest::mouseClick(chooser->OkBtn, Qt::LeftButton);
+                                        if (c.press == 2) QTest::mouseClick(chooser->CancelBtn, Qt::LeftButton);
+                                        if (c.press == 3) {
+                                            chooser->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                                                     .filePath(QStringLiteral("excel_scheme_chooser.png")));
+                                            const QPoint at = list->visualItemRect(list->currentItem()).center();
+                                            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                                            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+                                        }
+                                    });
+        QString alias = QStringLiteral("прежний");
+        EXPECT_EQ(ChooseImportScheme(QLatin1String(c.table), alias), c.chosen);
+        EXPECT_TRUE(*done);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(alias, QString::fromUtf8(c.alias));
+    }
     EXPECT_TRUE(prompts.shown().empty());
 }
