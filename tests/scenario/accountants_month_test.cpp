@@ -278,6 +278,7 @@
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/excel_form.h"
 #include "modules/excel_import/forms/list_scheme.h"
+#include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
 
 #include <shapefil.h>
@@ -6523,6 +6524,47 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT MAX(NOM_PROV) FROM G_X WHERE NOM_PROV < 10000000")).toLongLong(), lastLine);
     s.Picture(QStringLiteral("transport_journal_deleted"), window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The accountant runs the sample scheme from "Импорт данных из Excel": the tree shows it
+// under its table with the table's description, the toggle node opens the whole tree, and a
+// double click on the scheme opens its workbook as the scheme list's run does.
+MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
+{
+    bool opened = false;
+    const size_t before = s.prompts.shown().size();
+    auto done = WhenModal<TUserListScheme>([&](TUserListScheme* tree) {
+        QTreeWidget* view = tree->TreeView1;
+        ASSERT_EQ(view->topLevelItemCount(), 2);
+        EXPECT_EQ(tree->windowTitle(), S("Конвертация таблиц из рабочей книги Excel"));
+        QTreeWidgetItem* table = view->topLevelItem(1);
+        EXPECT_EQ(table->text(0), S("OC_XLS < Образец импорта из Excel >"));
+        ASSERT_EQ(table->childCount(), 1);
+        EXPECT_EQ(table->child(0)->text(0), S("ОБРАЗЕЦ [ Образец: суммы из книги Excel ]"));
+        const QPoint toggle = view->visualItemRect(view->topLevelItem(0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, toggle);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, toggle);
+        EXPECT_TRUE(table->isExpanded());
+        EXPECT_EQ(view->topLevelItem(0)->text(0), S("Свернуть список"));
+        s.Picture(QStringLiteral("excel_import_scheme_tree"), tree);
+        auto form = WhenModal<TExcelForm>([&](TExcelForm* f) {
+            EXPECT_EQ(QDir::cleanPath(f->WorkbookPath()),
+                      QDir::cleanPath(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"))));
+            EXPECT_EQ(f->SheetData().RecordCount(), 3);
+            opened = true;
+            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        });
+        const QPoint scheme = view->visualItemRect(table->child(0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, scheme);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, scheme);
+        EXPECT_TRUE(WaitFor([&] { return *form; }));
+        QTest::mouseClick(tree->ExitBtn, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Импорт данных из Excel")),
+                          S("Импорт данных из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(opened) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the

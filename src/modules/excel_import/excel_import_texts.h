@@ -31,7 +31,15 @@ inline constexpr const char16_t* AskDelete = u"Удалить схему '%1'?";
 inline constexpr const char16_t* NoWorkbookFile = u"Введите имя файла Excel!";
 inline constexpr const char16_t* NotYet = u"Команда пока недоступна: ";
 inline constexpr const char16_t* EditorLater = u"редактор схемы импорта";
-inline constexpr const char16_t* TreeLater = u"выбор схемы импорта";
+// The scheme tree.
+inline constexpr const char16_t* TreeCaption = u"Конвертация таблиц из рабочей книги Excel";
+inline constexpr const char16_t* TreeLabel = u"Список псевдонимов таблиц и схем для импорта данных";
+inline constexpr const char16_t* TreeWait = u"Формируется список схем...";
+inline constexpr const char16_t* ExpandList = u"Развернуть список";
+inline constexpr const char16_t* CollapseList = u"Свернуть список";
+inline constexpr const char16_t* NoTable = u"Таблица не описана";
+inline constexpr const char16_t* GoScheme = u"Применить схему";
+inline constexpr const char16_t* ChooserCaption = u"Список схем";
 // The workbook window.
 inline constexpr const char16_t* ExcelCaption = u"Импорт из таблицы Excel";
 inline constexpr const char16_t* OpenFile = u"Открыть файл";

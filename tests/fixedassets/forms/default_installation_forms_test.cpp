@@ -3065,7 +3065,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("выбор схемы импорта"), "the scheme tree of the import from Excel"},
         {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;

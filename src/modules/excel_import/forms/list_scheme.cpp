@@ -5,6 +5,7 @@
 #include "common/forms/control_utils.h"
 #include "common/wait_window.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/user_list_scheme.h"
 #include "configdb/store_paths.h"
 #include "modules/excel_import/excel_import_texts.h"
 #include "modules/excel_import/import_period.h"
@@ -74,6 +75,23 @@ struct TSortRow {
 
 }  // namespace
 
+void UseSchemeRows(QListWidget* list, QHeaderView* header)
+{
+    list->setFrameShape(QFrame::NoFrame);
+    list->setUniformItemSizes(true);
+    list->setItemDelegate(new TSchemeRowDelegate(header, list));
+    QObject::connect(header, &QHeaderView::sectionResized, list->viewport(), [list] { list->viewport()->update(); });
+}
+
+void AddSchemeRow(QListWidget* list, const TSchemeInfo& info)
+{
+    auto* item = new QListWidgetItem(info.Name);
+    item->setData(kDescriptionRole, info.Description);
+    item->setData(kTableRole, info.TableAlias);
+    item->setData(kHasInfoRole, true);
+    list->addItem(item);
+}
+
 TSchemeEditorSteps& SchemeEditorSteps()
 {
     static TSchemeEditorSteps steps;
@@ -101,12 +119,9 @@ TListScheme::TListScheme(QWidget* parent)
     Header->resizeSection(2, 100);
 
     TblList = Named(new QListWidget(this), "TblList");
-    TblList->setFrameShape(QFrame::NoFrame);
-    TblList->setUniformItemSizes(true);
-    TblList->setItemDelegate(new TSchemeRowDelegate(Header, TblList));
+    UseSchemeRows(TblList, Header);
     TblList->setContextMenuPolicy(Qt::CustomContextMenu);
     TblList->installEventFilter(this);
-    connect(Header, &QHeaderView::sectionResized, TblList->viewport(), [this] { TblList->viewport()->update(); });
     connect(TblList, &QListWidget::itemClicked, this, [this] { TblListClick(); });
     connect(TblList, &QListWidget::currentRowChanged, this, [this] {
         if (shown_) TblListClick();
@@ -217,14 +232,7 @@ void TListScheme::SetRowAlias(int row, const QString& alias)
     if (QListWidgetItem* item = TblList->item(row)) item->setText(alias);
 }
 
-void TListScheme::AddRow(const TSchemeInfo& info)
-{
-    auto* item = new QListWidgetItem(info.Name);
-    item->setData(kDescriptionRole, info.Description);
-    item->setData(kTableRole, info.TableAlias);
-    item->setData(kHasInfoRole, true);
-    TblList->addItem(item);
-}
+void TListScheme::AddRow(const TSchemeInfo& info) { AddSchemeRow(TblList, info); }
 
 TSchemeInfo TListScheme::ReadInfo(const QString& name) const
 {
@@ -566,14 +574,20 @@ bool TListScheme::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+// The list's caption names its store; the import windows are made at their first use.
+void PrepareImportForms(TListScheme& list)
+{
+    TWaitBox wait(T(ExcelImportText::PrepareWait));
+    list.setWindowTitle(T(ExcelImportText::ListCaption) + list.SchemeFilePath() + u']');
+}
+}  // namespace
+
 void ShowSchemeList()
 {
     try {
         TListScheme list(QApplication::activeWindow());
-        {
-            TWaitBox wait(T(ExcelImportText::PrepareWait));
-            list.setWindowTitle(T(ExcelImportText::ListCaption) + list.SchemeFilePath() + u']');
-        }
+        PrepareImportForms(list);
         list.exec();
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
@@ -587,13 +601,18 @@ void ExcelImportSchemes()
     ShowSchemeList();
 }
 
-// The tree of the schemes for a table runs them through a list window that is never shown;
-// the tree itself is later work.
 void ShowSchemeTree()
 {
     try {
         TListScheme list(QApplication::activeWindow());
-        MsgInfo(T(ExcelImportText::NotYet) + T(ExcelImportText::TreeLater));
+        PrepareImportForms(list);
+        TUserListScheme tree(list, QApplication::activeWindow());
+        {
+            TWaitBox wait(T(ExcelImportText::TreeWait));
+            tree.FillTree();
+        }
+        tree.exec();
+    } catch (const EAbort&) {
     } catch (const std::exception& e) {
         ShowAppException(e);
     }

@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The tree of the schemes by table reads and sorts the rows of a list it never shows.
+    friend class TUserListScheme;
     void LoadSchemes();
     TSchemeInfo ReadInfo(const QString& name) const;
     void SavedRow(int row);
@@ -106,6 +108,11 @@ private:
     int ImportMode_ = 0;
     bool shown_ = false;
 };
+
+// A list of schemes drawn as the scheme list draws its rows: each row's alias, description and
+// table under the header's sections.
+void UseSchemeRows(QListWidget* list, QHeaderView* header);
+void AddSchemeRow(QListWidget* list, const TSchemeInfo& info);
 
 // The main window's two commands and their forms with a period of the caller's.
 void ExcelImportSchemes();
