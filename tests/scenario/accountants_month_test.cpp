@@ -7632,6 +7632,62 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     departments->Close();
 }
 
+// "Кадры" of "Справочники": a new hire's card whose number has a row in the payroll sheets
+// CH_70_S (the payroll's own row, written here by SQL) refuses its deletion by F4 with the
+// sheets' message, and the card and its other rows stay; without the payroll row it goes with
+// its personal account rows.
+MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // A card of a new hire, so that the sample's cards stay for the steps after this one.
+    const QString tabN = QStringLiteral("901");
+    {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(tabN);
+        p.CreateParam(ftString, QStringLiteral("f"), ptInput).SetAsString(S("Новиков Олег Петрович"));
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO KADRY (TAB_N, FAMALIO) VALUES (:t, :f)"), &p);
+    }
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    const auto insert = [&](const char* table, int id) {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(id);
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(tabN);
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO %1 (ID, TAB_N) VALUES (:i, :t)").arg(QLatin1String(table)), &p);
+    };
+    insert("CH_70_S", 1);
+    insert("LIC_CH", 1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Кадры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KADRY")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("KADRY"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*book, cards, [&](TXTable& t) { return t.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed() == tabN; }));
+    const QString ban = S("В расчетных ведомостях существуют записи\r\nc табельным номером ") + tabN +
+                        S(". Удаление запрещено");
+    s.prompts.Answer(mrYes);
+    s.prompts.Answer(mrOk, S("Удаление запрещено"));
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    // The table layer heads the refusal with the table's line.
+    EXPECT_TRUE(s.prompts.shown().back().text.endsWith(u'\n' + ban)) << s.prompts.shown().back().text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("1"));
+    s.Picture(QStringLiteral("personnel_card_refused"), book->parentWidget());
+
+    // The payroll row gone, the card goes with its personal account row.
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM CH_70_S"));
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH")), QStringLiteral("0"));
+    book->Close();
+}
+
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit
 // breakdown of a line on an analytic account is found by "Все снова" (Shift+F9 in "Журнал
 // хозяйственных операций"), listed in "Просмотр", and "Правка аналитики" of SHOW_ANALIT repairs it

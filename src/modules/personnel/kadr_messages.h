@@ -1,0 +1,47 @@
+#pragma once
+// The texts of the personnel-number dependencies, each in one place. The ban messages keep
+// their carriage returns and the Latin "c" that begins their second line.
+
+namespace KadrText {
+
+inline constexpr char16_t KadrPerName[] = u"kfg_KadrPer";
+inline constexpr char16_t KadrPerCaption[] = u"Перечень подчиненных кадровых таблиц";
+inline constexpr char16_t ClrCaption[] = u"Признак чистки таблицы при удалении таб.N";
+inline constexpr char16_t ChgCaption[] = u"Признак одновременного изменения таб.N";
+inline constexpr char16_t NoDCaption[] = u"Признак запрета на удаление табельного N";
+inline constexpr char16_t NoCCaption[] = u"Признак запрета на изменения табельного N";
+inline constexpr char16_t AlsCaption[] = u"Псевдоним поля табельного N в таблице";
+inline constexpr char16_t MsDCaption[] = u"Сообщение о запрете удаления табельного N";
+inline constexpr char16_t MsCCaption[] = u"Сообщение о запрете изменения табельного N";
+
+inline constexpr char16_t True[] = u"ИСТИНА";
+inline constexpr char16_t False[] = u"ЛОЖЬ";
+inline constexpr char16_t Placeholder[] = u"<ТабN>";
+
+inline constexpr char16_t MsgCh70NoChange[] =
+    u"В расчетных ведомостях имеются записи\r\nc табельным номером <ТабN>. Изменение запрещено";
+inline constexpr char16_t MsgCh70NoDelete[] =
+    u"В расчетных ведомостях существуют записи\r\nc табельным номером <ТабN>. Удаление запрещено";
+inline constexpr char16_t MsgNaznNoChange[] =
+    u"В штатной расстановке имеется назначение\r\nc табельным номером <ТабN>. Изменение запрещено";
+inline constexpr char16_t MsgNaznNoDelete[] =
+    u"В штатной расстановке имеется действующее назначение\r\nc табельным номером <ТабN>. Удаление строки "
+    u"запрещено";
+inline constexpr char16_t MsgLicChNoChange[] =
+    u"В лицевых счетах имеются записи\r\nc табельным номером <ТабN>. Изменение запрещено";
+inline constexpr char16_t NaznNoDeleteCond[] = u"EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА";
+
+inline constexpr char16_t WaitDelete[] = u"Удаление личной карточки...";
+inline constexpr char16_t WaitDeleteCheck[] = u"Проверка допустимости удаления\n";
+inline constexpr char16_t WaitClean[] = u"Чистка таблицы ";
+inline constexpr char16_t WaitPhoto[] = u"Удаление фотографии...";
+inline constexpr char16_t InTable[] = u"В таблице ";
+inline constexpr char16_t NoFieldAlias[] = u" нет поля с псевдонимом ";
+inline constexpr char16_t WrongLength[] = u" неверная длина поля ";
+inline constexpr char16_t DeleteBanHead[] = u"В таблице с псевдонимом ";
+inline constexpr char16_t DeleteBanTail[] = u" \nесть записи с табельным номером ";
+// Ours: the card and the rows of every dependent table go in one transaction, which one
+// database alone can hold.
+inline constexpr char16_t OtherDatabase[] = u"Таблица %1 в другой базе данных: удаление личной карточки невозможно";
+
+}  // namespace KadrText
