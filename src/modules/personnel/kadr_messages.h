@@ -44,4 +44,16 @@ inline constexpr char16_t DeleteBanTail[] = u" \nесть записи с таб
 // database alone can hold.
 inline constexpr char16_t OtherDatabase[] = u"Таблица %1 в другой базе данных: удаление личной карточки невозможно";
 
+inline constexpr char16_t WaitChange[] = u"Изменение табельного номера...";
+inline constexpr char16_t WaitChangeCheck[] = u"Проверка допустимости изменения\n";
+inline constexpr char16_t WaitChangeTable[] = u"Изменение данных таблицы ";
+inline constexpr char16_t NumberUsedHead[] = u"Табельный номер ";
+inline constexpr char16_t NumberUsedTail[] = u" уже используется!";
+inline constexpr char16_t ChangeBanHead[] = u" есть записи с условием\nзапрета изменения для табельного номера ";
+inline constexpr char16_t ChangeCondWrong[] = u"Условие изменения табельного номера\nнекорректно для таблицы ";
+inline constexpr char16_t NoDescription[] = u"Не найдено описание таблицы ";
+inline constexpr char16_t NotLogical[] = u"Тип выражения должен быть логический!";
+inline constexpr char16_t OtherDatabaseChange[] =
+    u"Таблица %1 в другой базе данных: изменение табельного номера невозможно";
+
 }  // namespace KadrText

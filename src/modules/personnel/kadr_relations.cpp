@@ -63,12 +63,12 @@ TDescript& KadrPerRecord()
     return record;
 }
 
-// The parameter database holds values only once its definitions are loaded; before that (a
-// bare engine) the defaults stand.
+// The parameter database holds values only once it is loaded; before that (a bare engine)
+// the defaults stand.
 TConfigDB* LoadedConfigDB()
 {
     TConfigDB* db = GetConfigDB();
-    return db && db->DefRegistered ? db : nullptr;
+    return db && db->ChangeCount > 0 ? db : nullptr;
 }
 
 }  // namespace

@@ -4,13 +4,12 @@
 #include "common/field_access.h"
 #include "common/wait_window.h"
 #include "commondb/commondb_seams.h"
-#include "formula/evaluate.h"
 #include "modules/personnel/kadr_messages.h"
 #include "modules/personnel/kadr_relations.h"
+#include "modules/personnel/kadr_tables.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
-#include "tables/ev_ids_db.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
@@ -77,42 +76,7 @@ void Disarm(TXTable& card)
     if (auto* hook = card.FOnRecordDeleted.target<TKadrDeletedHook>()) card.FOnRecordDeleted = TDataSetNotify(hook->Previous);
 }
 
-// The wait message pushed for the deletion, popped however it ends.
-struct TWaitScope {
-    explicit TWaitScope(const QString& text) { SetWaitMessage(text, true, true); }
-    ~TWaitScope() { SetWaitMessage(QString(), true, false); }
-};
-
-// A ban found by the checks: its message cancels the deletion.
-struct TKadrBan {
-    QString Message;
-};
-
-QStringList FieldAliases(const QString& setting) { return setting.split(u';'); }
-
-// The condition "F1=:tabn OR F2=:tabn" over the fields of the setting. With `strict` a missing
-// field or one shorter than the number is a ban; without it a missing field is passed over.
-QString NumberCondition(const QString& alias, const TTblInfo& info, const QString& setting, const QString& number,
-                        bool strict)
-{
-    QStringList parts;
-    for (const QString& fieldAlias : FieldAliases(setting)) {
-        const TTblField* f = info.FindField(fieldAlias.trimmed());
-        if (!f) {
-            if (strict) throw TKadrBan{T(InTable) + alias + T(NoFieldAlias) + setting};
-            continue;
-        }
-        if (strict && f->Length < number.size()) throw TKadrBan{T(InTable) + alias + T(WrongLength) + fieldAlias};
-        parts << SqlIdentifier(f->FieldName, info.ServerKind) + QStringLiteral("=:tabn");
-    }
-    return parts.join(QStringLiteral(" OR "));
-}
-
-QString TableName(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName.trimmed(), info.ServerKind, true); }
-
-bool SameDatabase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Whether a row of the query satisfies the no-deletion condition, the card standing as KADRY.
+// Whether a row of the table forbids the deletion; raises the ban as a refusal.
 void CheckDeletionBan(const QString& alias, TXTable& card, const QString& number)
 {
     const QString condition = GetKadrRelSetting(alias, KadrRel::NoDelete);
@@ -120,27 +84,17 @@ void CheckDeletionBan(const QString& alias, TXTable& card, const QString& number
     const QString setting = GetKadrRelSetting(alias, KadrRel::FieldAlias);
     const std::shared_ptr<const TTblInfo> info = GetTblMan()->SharedTblInfo(alias);
     SetWaitMessage(T(WaitDeleteCheck) + info->Caption, false, false);
-    const QString where = NumberCondition(alias, *info, setting, number, true);
+    const QString where = KadrNumberCondition(alias, *info, setting, number, TKadrFields::StrictWhole);
     TQuery q;
     q.DatabaseName = info->Database;
-    q.SQL << QStringLiteral("SELECT * FROM ") + TableName(*info) << QStringLiteral(" WHERE ") + where;
+    q.SQL << QStringLiteral("SELECT * FROM ") + KadrTableName(*info) << QStringLiteral(" WHERE ") + where;
     q.ParamByName(QStringLiteral("tabn")).SetAsString(number);
     q.Open();
-    if (q.Eof()) return;
-    TEvaluate ev;
-    ev.SetUseTabTran(true);
-    auto* ids = new TEvIdsDB(QString());
-    ev.AddIds(ids, true, true);
-    ids->AddDataSet(&card, TEvSId(QStringLiteral("KADRY")));
-    ids->AddDataSet(&q, TEvSId(alias));
     for (; !q.Eof(); q.Next()) {
-        ev.CalcText(condition);
-        if (ev.Result.Type != evtLogical) throw Exception(QStringLiteral("Тип выражения должен быть логический!"));
-        if (!ev.Result.AsBool()) continue;
-        QString message = GetKadrRelSetting(alias, KadrRel::MsgNoDelete);
-        message = message.trimmed().isEmpty() ? T(DeleteBanHead) + alias + T(DeleteBanTail) + number
-                                              : KadrBanMessage(message, number);
-        throw TKadrBan{message};
+        if (!KadrConditionHolds(condition, card, q, alias)) continue;
+        const QString message = GetKadrRelSetting(alias, KadrRel::MsgNoDelete);
+        throw TKadrRefusal{message.trimmed().isEmpty() ? T(DeleteBanHead) + alias + T(DeleteBanTail) + number
+                                                       : KadrBanMessage(message, number)};
     }
 }
 
@@ -158,7 +112,7 @@ void DeletePersonnelCard(TXTable& card)
     QString ban;
     bool failed = false;
     {
-        TWaitScope wait(T(WaitDelete));
+        TKadrWait wait(T(WaitDelete));
         SetWaitMessage(T(WaitDeleteCheck), false, false);
         try {
             const QStringList tables = KadrPerTables();
@@ -170,11 +124,12 @@ void DeletePersonnelCard(TXTable& card)
                 const std::shared_ptr<const TTblInfo> info = GetTblMan()->SharedTblInfo(alias);
                 SetWaitMessage(T(WaitClean) + alias + u'\n' + info->Caption, false, false);
                 const QString where =
-                    NumberCondition(alias, *info, GetKadrRelSetting(alias, KadrRel::FieldAlias), number, false);
+                    KadrNumberCondition(alias, *info, GetKadrRelSetting(alias, KadrRel::FieldAlias), number,
+                                        TKadrFields::PassMissing);
                 if (where.isEmpty()) continue;
-                if (!SameDatabase(info->Database, cardDatabase)) throw Exception(T(OtherDatabase).arg(alias));
+                if (!KadrSameDatabase(info->Database, cardDatabase)) throw Exception(T(OtherDatabase).arg(alias));
                 deletes.push_back({alias, info->Database,
-                                   QStringLiteral("DELETE FROM ") + TableName(*info) + QStringLiteral(" WHERE ") + where,
+                                   QStringLiteral("DELETE FROM ") + KadrTableName(*info) + QStringLiteral(" WHERE ") + where,
                                    number, T(WaitClean) + alias + u'\n' + info->Caption});
             }
             const TTblField* photo = card.TblInfo().FindField(QStringLiteral("PFOTO"));
@@ -182,15 +137,15 @@ void DeletePersonnelCard(TXTable& card)
             if (!photoKey.trimmed().isEmpty()) {
                 const QString galias = card.TblAlias() + QStringLiteral("_G");
                 const std::shared_ptr<const TTblInfo> info = GetTblMan()->SharedTblInfo(galias);
-                if (!SameDatabase(info->Database, cardDatabase)) throw Exception(T(OtherDatabase).arg(galias));
+                if (!KadrSameDatabase(info->Database, cardDatabase)) throw Exception(T(OtherDatabase).arg(galias));
                 if (info->Fields.Count() == 0) throw Exception(T(InTable) + galias + T(NoFieldAlias));
                 deletes.push_back({galias, info->Database,
-                                   QStringLiteral("DELETE FROM ") + TableName(*info) + QStringLiteral(" WHERE ") +
+                                   QStringLiteral("DELETE FROM ") + KadrTableName(*info) + QStringLiteral(" WHERE ") +
                                        SqlIdentifier(info->Fields.GetItem(0)->FieldName, info->ServerKind) +
                                        QStringLiteral("=:tabn"),
                                    photoKey, T(WaitPhoto)});
             }
-        } catch (const TKadrBan& b) {
+        } catch (const TKadrRefusal& b) {
             ban = b.Message;
         } catch (const EAbort&) {
             failed = true;

@@ -129,4 +129,4 @@ TEST_P(PersonnelCardDelete, ABlankNumberGoesUntestedAndAnUnknownTableIsShownAndA
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PersonnelCardDelete, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
-                         XTableDriverName);
+                         ConfigDBDriverName);

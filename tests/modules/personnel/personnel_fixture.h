@@ -1,31 +1,35 @@
 #pragma once
 // The personnel card index KADRY with its photographs KADRY_G and the thirteen default
-// subordinate tables, each with ID, TAB_N and the fields their default rules read, on each
-// server; the cards opened as an extended table whose deletion runs the program's step.
+// subordinate tables, each with ID, TAB_N (size 5) and the fields their default rules read,
+// on each server, with the parameter database loaded; the cards opened as an extended table
+// whose deletion runs the program's step.
 
-#include "tables/xtable_fixture.h"
+#include "configdb/config_db_fixture.h"
 
 #include "modules/personnel/kadr_relations.h"
 #include "modules/personnel/personnel_start_up.h"
 #include "platform/base/exception.h"
 #include "platform/db/query.h"
 #include "refbooks/spr_handlers.h"
-#include "support/scripted_prompts.h"
+#include "platform/db/table.h"
 #include "tables/xtable.h"
 
 #include <gtest/gtest.h>
 
-class PersonnelTest : public XTableTest {
+class PersonnelTest : public ConfigDBTest {
 public:
+    using ConfigDBTest::AddRow;
+    using ConfigDBTest::Exec;
     void SetUp() override
     {
-        XTableTest::SetUp();
+        ConfigDBTest::SetUp();
+        ASSERT_TRUE(Load()) << cfg->LoadErrorText().toStdString();
         InstallPersonnel();
         {
             TTblInfo info;
             Describe(info, QStringLiteral("KADRY"));
             info.Caption = QStringLiteral("Сотрудники");
-            AddField(info, "TAB_N", 1, 10);
+            AddField(info, "TAB_N", 1, 5);
             AddField(info, "FAMALIO", 1, 80);
             AddField(info, "PFOTO", 1, 10);
             TTblIndex* pk = info.Indexes.Add();
@@ -47,7 +51,7 @@ public:
             Describe(info, alias);
             info.Caption = QStringLiteral("Таблица ") + alias;
             AddField(info, "ID", 0, 0, 0, {}, 11);
-            AddField(info, "TAB_N", 1, 10);
+            AddField(info, "TAB_N", 1, 5);
             AddField(info, "VYBT_D", 2);
             TTblIndex* pk = info.Indexes.Add();
             pk->Name = alias + QStringLiteral("_PK");
@@ -60,13 +64,43 @@ public:
     {
         if (cards.Active()) cards.Close();
         SprSteps().DeleteKadryCard = nullptr;
-        XTableTest::TearDown();
+        ConfigDBTest::TearDown();
     }
-    void Exec(const QString& sql) { db->Execute(sql); }
+    void Describe(TTblInfo& info, const QString& alias)
+    {
+        info.Alias = alias;
+        info.PhysicalName = alias;
+        info.Database = QStringLiteral("TRAMIN");
+        info.ServerKind = static_cast<quint8>(IsFirebird(GetParam()) ? 4 : 0);
+    }
+    // The physical table of the description, and the description stored.
+    void MakeTable(TTblInfo& info, const std::vector<QVariantList>& rows)
+    {
+        TTable t;
+        t.DatabaseName = info.Database;
+        t.TableName = info.PhysicalName;
+        info.FillFieldDefs(t.FieldDefs());
+        info.FillIndexDefs(t.IndexDefs());
+        t.CreateTable();
+        t.Open();
+        for (const QVariantList& row : rows) {
+            t.Append();
+            for (qsizetype i = 0; i < row.size(); ++i) t.Fields()[int(i)].SetValue(row[i]);
+            t.Post();
+        }
+        t.Close();
+        GetTblMan()->SaveTblInfo(info, false);
+    }
+    // A setting of the table stored for everybody.
+    void Store(const QString& alias, int index, const QString& value)
+    {
+        AddRow(KadrRelSettingName(alias, index), QString(), QString(), QString(), value);
+        cfg->IncConfigChangeCount();
+    }
     QString Scalar(const QString& sql)
     {
         TQuery q;
-        q.DatabaseName = QStringLiteral("XTEST");
+        q.DatabaseName = QStringLiteral("TRAMIN");
         q.SQL << sql;
         q.Open();
         const QString value = q.Eof() ? QString() : q.Fields()[0].AsString().trimmed();
@@ -86,7 +120,7 @@ public:
     void AddRow(const QString& alias, const QString& tabN, const QDate& leaving = {})
     {
         TQuery q;
-        q.DatabaseName = QStringLiteral("XTEST");
+        q.DatabaseName = QStringLiteral("TRAMIN");
         q.SQL << QStringLiteral("INSERT INTO %1 (ID, TAB_N, VYBT_D) VALUES (:id, :tabn, :d)").arg(alias);
         q.ParamByName(QStringLiteral("id")).SetAsInteger(++nextId);
         q.ParamByName(QStringLiteral("tabn")).SetAsString(tabN);
@@ -131,7 +165,6 @@ public:
         }
     }
 
-    ScriptedPrompts prompts;
     TXTable cards;
     int nextId = 0;
 };
