@@ -56,4 +56,8 @@ inline constexpr char16_t NotLogical[] = u"Тип выражения долже�
 inline constexpr char16_t OtherDatabaseChange[] =
     u"Таблица %1 в другой базе данных: изменение табельного номера невозможно";
 
+inline constexpr char16_t CardCaption[] = u"Личная карточка";
+inline constexpr char16_t SaveBeforeChange[] =
+    u"Перед изменением табельного номера\nнеобходимо сохранить сделанные изменения.\nСохранить измененные данные?";
+
 }  // namespace KadrText

@@ -29,8 +29,9 @@ public:
             TTblInfo info;
             Describe(info, QStringLiteral("KADRY"));
             info.Caption = QStringLiteral("Сотрудники");
-            AddField(info, "TAB_N", 1, 5);
-            AddField(info, "FAMALIO", 1, 80);
+            // The personal card's places name the fields.
+            AddField(info, "TAB_N", 1, 5)->ElementName = "KADRY@TAB_N";
+            AddField(info, "FAMALIO", 1, 80)->ElementName = "KADRY@FAMALIO";
             AddField(info, "PFOTO", 1, 10);
             TTblIndex* pk = info.Indexes.Add();
             pk->Name = "KADRY_PK";
