@@ -60,4 +60,25 @@ inline constexpr char16_t CardCaption[] = u"Личная карточка";
 inline constexpr char16_t SaveBeforeChange[] =
     u"Перед изменением табельного номера\nнеобходимо сохранить сделанные изменения.\nСохранить измененные данные?";
 
+inline constexpr char16_t ListCaption[] = u"Перечень подчиненных таблиц для кадровой картотеки";
+inline constexpr char16_t SettingsCaption[] = u"Настройки для таблицы ";
+inline constexpr char16_t SettingsCaptionBare[] = u"Настройки для таблицы: (псевдоним)";
+inline constexpr char16_t CannotChange[] = u"Эту настройку изменять нельзя";
+inline constexpr char16_t NoTableDescription[] = u"Не найдено описание таблицы с псевдонимом ";
+inline constexpr char16_t NoFieldAliasGiven[] = u"Не задан псевдоним поля для табельного номера!";
+inline constexpr char16_t SomeAliasNeeded[] = u"Какой-то псевдоним поля указать надо!";
+inline constexpr char16_t WrongFieldType[] = u"Неверный тип поля: поле с табельным\nномером должно иметь символьный тип";
+inline constexpr char16_t FieldTooShort[] = u"Длина этого поля меньше необходимой!";
+inline constexpr char16_t FieldTooLong[] = u"Длина этого поля больше необходимой!\nВы уверены, что поле выбрано верно?";
+inline constexpr char16_t NotANumberField[] =
+    u"Судя по описанию поля, оно\nне является табельным номером.\nВы уверены, что поле выбрано верно?";
+inline constexpr char16_t TableNotFound[] = u"Не найдена таблица с псевдонимом ";
+inline constexpr char16_t CannotRemoveDefault[] = u"Эту таблицу нельзя удалять из списка!";
+inline constexpr char16_t RemoveQuestion[] = u"Удалить таблицу %1 из перечня?";
+inline constexpr char16_t NoCardIndex[] = u"Кадровую картотеку выбирать нельзя!";
+inline constexpr char16_t AlreadyListed[] = u"Эта таблица уже есть в списке!";
+inline constexpr char16_t ChooseTable[] = u"Выбор таблицы";
+// Ours: the audit line of a changed setting.
+inline constexpr char16_t AuditSetting[] = u"Настройка подчиненной кадровой таблицы %1 = %2";
+
 }  // namespace KadrText
