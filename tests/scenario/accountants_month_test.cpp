@@ -593,6 +593,39 @@ QStringList MoveKindsOfCodes(int cod)
 }
 }  // namespace
 
+// "Подчиненные кадровые таблицы" of "Администрирование": the administrator sees the personnel
+// tables that depend on the card index, opens the assignments' settings with their conditions
+// locked, and leaves without storing anything.
+MONTH_STEP(TheAdministratorLooksAtThePersonnelDependencies)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE"));
+    auto listed = WhenModal<TfrmPerKadrTab>([&](TfrmPerKadrTab* list) {
+        ASSERT_EQ(list->KadrTabView->topLevelItemCount(), 13);
+        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(0), QStringLiteral("NAZN"));
+        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(1), S("Штатная расстановка"));
+        s.Picture(QStringLiteral("personnel_tables"), list);
+        QTreeWidget* view = list->KadrTabView;
+        auto settings = WhenModal<TgeFChange>([&](TgeFChange* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), S("Настройки для таблицы NAZN: Штатная расстановка"));
+            EXPECT_EQ(dialog->ge_edNoDelete->Value().AsString(), S("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
+            EXPECT_TRUE(dialog->lbNoChange->isVisible());
+            s.Picture(QStringLiteral("personnel_table_settings"), dialog);
+            QTest::mouseClick(dialog->ge_btCancel, Qt::LeftButton);
+        });
+        const QRect row = view->visualItemRect(view->topLevelItem(1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_TRUE(*settings);
+        QTest::mouseClick(list->bit_btQuit, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Подчиненные кадровые таблицы")));
+    EXPECT_TRUE(*listed);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), stored);
+}
+
 // A new card in the group "Вычислительная техника" of the register, made from the register's
 // add button and stored from its form; its receipt and its putting into service are entered
 // from the card, each into the card's movements.
@@ -7687,39 +7720,6 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH")), QStringLiteral("0"));
     book->Close();
-}
-
-// "Подчиненные кадровые таблицы" of "Администрирование": the administrator sees the personnel
-// tables that depend on the card index, opens the assignments' settings with their conditions
-// locked, and leaves without storing anything.
-MONTH_STEP(TheAdministratorLooksAtThePersonnelDependencies)
-{
-    QApplication::setActiveWindow(s.form.get());
-    const size_t from = s.prompts.shown().size();
-    const QString stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE"));
-    auto listed = WhenModal<TfrmPerKadrTab>([&](TfrmPerKadrTab* list) {
-        ASSERT_EQ(list->KadrTabView->topLevelItemCount(), 13);
-        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(0), QStringLiteral("NAZN"));
-        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(1), S("Штатная расстановка"));
-        s.Picture(QStringLiteral("personnel_tables"), list);
-        QTreeWidget* view = list->KadrTabView;
-        auto settings = WhenModal<TgeFChange>([&](TgeFChange* dialog) {
-            EXPECT_EQ(dialog->windowTitle(), S("Настройки для таблицы NAZN: Штатная расстановка"));
-            EXPECT_EQ(dialog->ge_edNoDelete->Value().AsString(), S("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
-            EXPECT_TRUE(dialog->lbNoChange->isVisible());
-            s.Picture(QStringLiteral("personnel_table_settings"), dialog);
-            QTest::mouseClick(dialog->ge_btCancel, Qt::LeftButton);
-        });
-        const QRect row = view->visualItemRect(view->topLevelItem(1));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
-        EXPECT_TRUE(*settings);
-        QTest::mouseClick(list->bit_btQuit, Qt::LeftButton);
-    });
-    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Подчиненные кадровые таблицы")));
-    EXPECT_TRUE(*listed);
-    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), stored);
 }
 
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit
