@@ -10,6 +10,7 @@
 #include "common/mvalue.h"
 #include "common/valid_info.h"
 #include "configdb/config_db.h"
+#include "formula/evaluate.h"
 #include "fixedassets/module_installers.h"
 #include "modules/personnel/kadr_messages.h"
 #include "modules/personnel/kadr_relations.h"
@@ -17,6 +18,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -75,8 +77,11 @@ TgeFChange::TgeFChange(QWidget* parent) : TKGetForm(parent)
               624);
     MakeLabel(grb_No, QStringLiteral("записях, где выполнено условие:"), 10, 126, 520);
     ge_edChangeTabn = MakeEdit(grb_No, "ge_edChangeTabn", 10, 142, 624);
-    for (TGetEdit* e : {ge_edNoDelete, ge_edNoChange, ge_edChangeTabn})
+    for (TGetEdit* e : {ge_edNoDelete, ge_edNoChange, ge_edChangeTabn}) {
         e->OnValid = [this](TGetEdit* s, TValidInfo& r) { ResVBuild(s, r); };
+        e->SetOnF7Keys([this](TGetEdit* s, TF7Info& i) { ResBuild(s, i); });
+        e->F7Keys.Only.SetEnabled(true);
+    }
 
     rgrClear = new TGetRadioGroup(this);
     rgrClear->setObjectName(QStringLiteral("rgrClear"));
@@ -132,6 +137,8 @@ void TgeFChange::Setup(const QString& caption, const QString& alias)
     Level = LoadKadrRelSettings(alias);
     for (int i = 0; i < KadrRel::Count; ++i) loaded_[i] = GetKadrRelSetting(alias, i);
     lbNoChange->setVisible(Level > 0);
+    // The settings a default table keeps have no look-up.
+    for (TGetEdit* e : {ge_edNoDelete, ge_edNoChange, ge_edChangeTabn}) e->F7Keys.Only.SetEnabled(!Locked(e));
 }
 
 void TgeFChange::showEvent(QShowEvent* event)
@@ -185,6 +192,27 @@ bool TgeFChange::Locked(const TGetEdit* edit) const
     if (edit == ge_edNoChange) return Level >= 2;
     if (edit == ge_edNoDelete) return Level >= 3;
     return false;
+}
+
+void TgeFChange::ResBuild(TGetEdit* sender, TF7Info& info)
+{
+    if (Locked(sender)) return;
+    try {
+        TEvaluate ev;
+        ev.SetUseTabTran(true);
+        auto* ids = new TEvIdsDB(QString());
+        ev.AddIds(ids, true, true);
+        ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
+        ids->AddAlias(TEvSId(Alias));
+        ev.SetText(sender->Value().AsString());
+        if (!ShowExprBuilder(ev, evtLogical, QString())) return;
+        info.Value = TMValue(ev.Text);
+        info.Apply = true;
+        info.Action = f7aValidate;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 void TgeFChange::ResVBuild(TGetEdit* sender, TValidInfo& res)

@@ -15,6 +15,7 @@ class TGetEdit;
 class TGetRadioGroup;
 class TTblField;
 class TTblInfo;
+struct TF7Info;
 struct TValidInfo;
 
 class TgeFChange : public TKGetForm {
@@ -48,6 +49,8 @@ public:
     int Level = 0;
 
     void FormShow();
+    // F7 of an unlocked condition: the formula constructor asking for a logical result.
+    void ResBuild(TGetEdit* sender, TF7Info& info);
     void ResVBuild(TGetEdit* sender, TValidInfo& res);
     void rgrClearValid(TValidInfo& res);
     void ge_edTab_NomValid(TValidInfo& res);

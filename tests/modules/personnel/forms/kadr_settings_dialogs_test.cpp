@@ -59,6 +59,8 @@ TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsM
     EXPECT_EQ(dialog.ge_edNoDelete->Value().AsString(), QStringLiteral("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
     EXPECT_EQ(dialog.rgrClear->GetItemIndex(), 1);
     dialog.grab().save(QDir::temp().filePath(QStringLiteral("kadr_settings_nazn.png")));
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn})
+        EXPECT_FALSE(edit->F7Keys.Only.Enabled()) << edit->objectName().toStdString();
     // Each locked condition and the clear option refuse with the dialog's message.
     for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn}) {
         SCOPED_TRACE(edit->objectName().toStdString());
@@ -83,6 +85,30 @@ TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsM
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE LIKE '%MsD_NAZN%'")), 1);
 }
 
+TEST_P(KadrSettingsDialogs, TheLevelOfADefaultTableLocksItsConditionsFromTheChangeOneUp)
+{
+    const struct {
+        const char* alias;
+        int level;
+        bool noDelete, noChange, change;  // whether the condition keeps its look-up
+    } cases[] = {
+        {"CH_70_S", 3, false, false, false},
+        {"LIC_CH", 2, true, false, false},
+        {"TABRAB", 1, true, true, false},
+        {"SMENY", 0, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        TgeFChange dialog;
+        dialog.Setup(QString::fromLatin1(c.alias), QString::fromLatin1(c.alias));
+        EXPECT_EQ(dialog.Level, c.level);
+        EXPECT_EQ(dialog.ge_edNoDelete->F7Keys.Only.Enabled(), c.noDelete);
+        EXPECT_EQ(dialog.ge_edNoChange->F7Keys.Only.Enabled(), c.noChange);
+        EXPECT_EQ(dialog.ge_edChangeTabn->F7Keys.Only.Enabled(), c.change);
+        EXPECT_EQ(dialog.lbNoChange->isHidden(), c.level == 0);
+    }
+}
+
 TEST_P(KadrSettingsDialogs, AnAddedTablesConditionsAndFieldsAreCheckedAndOnlyAnAdministratorStoresThem)
 {
     TgeFChange dialog;
@@ -90,6 +116,8 @@ TEST_P(KadrSettingsDialogs, AnAddedTablesConditionsAndFieldsAreCheckedAndOnlyAnA
     dialog.show();
     EXPECT_EQ(dialog.Level, 0);
     EXPECT_TRUE(dialog.lbNoChange->isHidden());
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn})
+        EXPECT_TRUE(edit->F7Keys.Only.Enabled()) << edit->objectName().toStdString();
 
     struct TConditionCase {
         const char* text;
