@@ -185,6 +185,7 @@ const TSysProc kProcs[] = {
     {u"Смена БД", ChooseDatabase, false},
     {u"Менеджер ролей", RoleManager, true},
     {u"Дизайнер внешних отчетов", nullptr, false},
+    {u"Подчиненные кадровые таблицы", [](M&, T t) { Open(W::PersonnelTables, t); }, true},
 };
 
 }  // namespace

@@ -157,6 +157,7 @@ enum class TCommandWindow {
     ActionsEditor,    // the preparatory and final actions
     KladrImport,      // the address-classifier import
     ChooseDatabase,   // another database for the standard alias; answers whether one was chosen
+    PersonnelTables,  // "Перечень подчиненных таблиц для кадровой картотеки"
 };
 // Opens the window; answers what it answers (false when nothing is registered).
 using TCommandWindowOpener = std::function<bool(const QString& argument)>;

@@ -259,10 +259,11 @@ TEST_F(DispatchTest, TheBuiltInProceduresReachTheirWindows)
     EXPECT_TRUE(prompts.AllAnswered());
 
     const QStringList names = SysProcNames();
-    ASSERT_EQ(names.size(), 32);
+    ASSERT_EQ(names.size(), 33);
     EXPECT_EQ(names[0], QStringLiteral("<нет>"));
     EXPECT_EQ(names[19], QStringLiteral("Надстройки"));
     EXPECT_EQ(names[31], QStringLiteral("Дизайнер внешних отчетов"));
+    EXPECT_EQ(names[32], QStringLiteral("Подчиненные кадровые таблицы"));
 }
 
 TEST_F(DispatchTest, TheAddInRunnerCallsOnlyWhatTheAddInDeclares)

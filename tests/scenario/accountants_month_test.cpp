@@ -15,6 +15,7 @@
 #include "accounting/forms/tek_per.h"
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
+#include "modules/personnel/forms/kadr_settings_dialogs.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
@@ -622,6 +623,39 @@ QStringList MoveKindsOfCodes(int cod)
     return out;
 }
 }  // namespace
+
+// "Подчиненные кадровые таблицы" of "Администрирование": the administrator sees the personnel
+// tables that depend on the card index, opens the assignments' settings with their conditions
+// locked, and leaves without storing anything.
+MONTH_STEP(TheAdministratorLooksAtThePersonnelDependencies)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString stored = Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE"));
+    auto listed = WhenModal<TfrmPerKadrTab>([&](TfrmPerKadrTab* list) {
+        ASSERT_EQ(list->KadrTabView->topLevelItemCount(), 13);
+        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(0), QStringLiteral("NAZN"));
+        EXPECT_EQ(list->KadrTabView->topLevelItem(1)->text(1), S("Штатная расстановка"));
+        s.Picture(QStringLiteral("personnel_tables"), list);
+        QTreeWidget* view = list->KadrTabView;
+        auto settings = WhenModal<TgeFChange>([&](TgeFChange* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), S("Настройки для таблицы NAZN: Штатная расстановка"));
+            EXPECT_EQ(dialog->ge_edNoDelete->Value().AsString(), S("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
+            EXPECT_TRUE(dialog->lbNoChange->isVisible());
+            s.Picture(QStringLiteral("personnel_table_settings"), dialog);
+            QTest::mouseClick(dialog->ge_btCancel, Qt::LeftButton);
+        });
+        const QRect row = view->visualItemRect(view->topLevelItem(1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        EXPECT_TRUE(*settings);
+        QTest::mouseClick(list->bit_btQuit, Qt::LeftButton);
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Администрирование"), S("Подчиненные кадровые таблицы")));
+    EXPECT_TRUE(*listed);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), stored);
+}
 
 // A new card in the group "Вычислительная техника" of the register, made from the register's
 // add button and stored from its form; its receipt and its putting into service are entered
@@ -8099,6 +8133,62 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     EXPECT_TRUE(departments->IsTreeWindow());
     s.Picture(QStringLiteral("departments_tree"), departments->parentWidget());
     departments->Close();
+}
+
+// "Кадры" of "Справочники": a new hire's card whose number has a row in the payroll sheets
+// CH_70_S (the payroll's own row, written here by SQL) refuses its deletion by F4 with the
+// sheets' message, and the card and its other rows stay; without the payroll row it goes with
+// its personal account rows.
+MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // A card of a new hire, so that the sample's cards stay for the steps after this one.
+    const QString tabN = QStringLiteral("901");
+    {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(tabN);
+        p.CreateParam(ftString, QStringLiteral("f"), ptInput).SetAsString(S("Новиков Олег Петрович"));
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO KADRY (TAB_N, FAMALIO) VALUES (:t, :f)"), &p);
+    }
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    const auto insert = [&](const char* table, int id) {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(id);
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(tabN);
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO %1 (ID, TAB_N) VALUES (:i, :t)").arg(QLatin1String(table)), &p);
+    };
+    insert("CH_70_S", 1);
+    insert("LIC_CH", 1);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Кадры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KADRY")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("KADRY"));
+    QApplication::setActiveWindow(book->window());
+    book->Grid().setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*book, cards, [&](TXTable& t) { return t.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed() == tabN; }));
+    const QString ban = S("В расчетных ведомостях существуют записи\r\nc табельным номером ") + tabN +
+                        S(". Удаление запрещено");
+    s.prompts.Answer(mrYes);
+    s.prompts.Answer(mrOk, S("Удаление запрещено"));
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    // The table layer heads the refusal with the table's line.
+    EXPECT_TRUE(s.prompts.shown().back().text.endsWith(u'\n' + ban)) << s.prompts.shown().back().text.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("1"));
+    s.Picture(QStringLiteral("personnel_card_refused"), book->parentWidget());
+
+    // The payroll row gone, the card goes with its personal account row.
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM CH_70_S"));
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&book->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH")), QStringLiteral("0"));
+    book->Close();
 }
 
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit

@@ -1,4 +1,5 @@
 #include "fixedassets/forms/program_services.h"
+#include "fixedassets/module_installers.h"
 
 #include "accounting/forms/accounting_start_up.h"
 #include "admin/forms/admin_start_up.h"
@@ -36,4 +37,5 @@ void InstallProgramServices()
     InstallDocuments();
     InstallAdmin();
     InstallFixedAssets();
+    RunModuleInstallers();
 }

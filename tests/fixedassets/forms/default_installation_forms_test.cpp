@@ -7065,7 +7065,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TSprSteps.DeleteKadryCard"), "the personnel cards: later work; meanwhile a staff row goes alone"},
         {QStringLiteral("TSchemeEditorSteps.EditWorkScheme"),
          "the Excel import's scheme editor: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
         {QStringLiteral("TSchemeEditorSteps.RunWorkScheme"),

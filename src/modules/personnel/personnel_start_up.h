@@ -1,0 +1,3 @@
+#pragma once
+// The personnel module's seams: the deletion of a card from the reference books.
+void InstallPersonnel();

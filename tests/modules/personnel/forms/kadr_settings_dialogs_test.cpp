@@ -1,0 +1,183 @@
+#include "modules/personnel/personnel_fixture.h"
+
+#include "admin/desc_user.h"
+#include "common/forms/get_controls.h"
+#include "common/forms/get_edit.h"
+#include "common/mvalue.h"
+#include "common/valid_info.h"
+#include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "support/user_kind_scope.h"
+#include "tables/tbl_codes.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTreeWidget>
+
+namespace {
+
+class KadrSettingsDialogs : public PersonnelTest {
+public:
+    void SetUp() override
+    {
+        PersonnelTest::SetUp();
+        TTblInfo info;
+        Describe(info, QStringLiteral("CFG_SYSLOG"));
+        AddField(info, "CAPTION", TblKind::Character, 40);
+        AddField(info, "USER_NAME", TblKind::Character, 20);
+        AddField(info, "TIME_EVENT", TblKind::Special, 0, 0, {}, TblSubtype::TimeStamp);
+        AddField(info, "MODUL", TblKind::Character, 60);
+        AddField(info, "USER_ROLE", TblKind::Character, 60);
+        AddField(info, "WORKSTATION", TblKind::Character, 100);
+        AddField(info, "EXE_FILE", TblKind::Character, 250);
+        AddField(info, "MESSAGE", TblKind::Character, 250);
+        MakeTable(info, {});
+    }
+    // The edit's validation as its form runs it when the user leaves it.
+    static TValidInfo Validate(TGetEdit* edit, const QString& value)
+    {
+        TValidInfo info(edit->Value());
+        info.Value = TMValue(value);
+        if (edit->OnValid) edit->OnValid(edit, info);
+        return info;
+    }
+    QString Stored(const QString& code)
+    {
+        return Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = '%1'").arg(code));
+    }
+};
+
+}  // namespace
+
+TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsMessagesChange)
+{
+    UserKindScope admin(kUserAdministrator);
+    TgeFChange dialog;
+    dialog.Setup(QStringLiteral("Настройки для таблицы NAZN: Таблица NAZN"), QStringLiteral("NAZN"));
+    dialog.show();
+    EXPECT_EQ(dialog.Level, 3);
+    EXPECT_FALSE(dialog.lbNoChange->isHidden());
+    EXPECT_EQ(dialog.ge_edNoDelete->Value().AsString(), QStringLiteral("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
+    EXPECT_EQ(dialog.rgrClear->GetItemIndex(), 1);
+    dialog.grab().save(QDir::temp().filePath(QStringLiteral("kadr_settings_nazn.png")));
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn})
+        EXPECT_FALSE(edit->F7Keys.Only.Enabled()) << edit->objectName().toStdString();
+    // Each locked condition and the clear option refuse with the dialog's message.
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        prompts.Answer(1, QStringLiteral("Эту настройку изменять нельзя"));
+        const TValidInfo info = Validate(edit, QStringLiteral("ЛОЖЬ"));
+        EXPECT_FALSE(info.Apply);
+        EXPECT_EQ(info.RefuseAction, 2);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().back().caption, dialog.windowTitle());
+    }
+    prompts.Answer(1, QStringLiteral("Эту настройку изменять нельзя"));
+    TValidInfo clear(TMValue(1));
+    clear.Value = TMValue(0);
+    dialog.rgrClearValid(clear);
+    EXPECT_FALSE(clear.Apply);
+    // A message is the table's own to change; OK writes it alone.
+    dialog.ge_edMesNoDel->SetValue(TMValue(QStringLiteral("Назначение <ТабN> действует")));
+    dialog.ge_btOkClick();
+    EXPECT_EQ(dialog.result(), 1);
+    EXPECT_EQ(Stored(QStringLiteral("MsD_NAZN")), QStringLiteral("Назначение <ТабN> действует"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE LIKE '%MsD_NAZN%'")), 1);
+}
+
+TEST_P(KadrSettingsDialogs, TheLevelOfADefaultTableLocksItsConditionsFromTheChangeOneUp)
+{
+    const struct {
+        const char* alias;
+        int level;
+        bool noDelete, noChange, change;  // whether the condition keeps its look-up
+    } cases[] = {
+        {"CH_70_S", 3, false, false, false},
+        {"LIC_CH", 2, true, false, false},
+        {"TABRAB", 1, true, true, false},
+        {"SMENY", 0, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        TgeFChange dialog;
+        dialog.Setup(QString::fromLatin1(c.alias), QString::fromLatin1(c.alias));
+        EXPECT_EQ(dialog.Level, c.level);
+        EXPECT_EQ(dialog.ge_edNoDelete->F7Keys.Only.Enabled(), c.noDelete);
+        EXPECT_EQ(dialog.ge_edNoChange->F7Keys.Only.Enabled(), c.noChange);
+        EXPECT_EQ(dialog.ge_edChangeTabn->F7Keys.Only.Enabled(), c.change);
+        EXPECT_EQ(dialog.lbNoChange->isHidden(), c.level == 0);
+    }
+}
+
+TEST_P(KadrSettingsDialogs, AnAddedTablesConditionsAndFieldsAreCheckedAndOnlyAnAdministratorStoresThem)
+{
+    TgeFChange dialog;
+    dialog.Setup(QStringLiteral("Настройки для таблицы SMENY"), QStringLiteral("SMENY"));
+    dialog.show();
+    EXPECT_EQ(dialog.Level, 0);
+    EXPECT_TRUE(dialog.lbNoChange->isHidden());
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn})
+        EXPECT_TRUE(edit->F7Keys.Only.Enabled()) << edit->objectName().toStdString();
+
+    struct TConditionCase {
+        const char* text;
+        bool accepted;
+        const char* message;
+    };
+    const TConditionCase cases[] = {
+        {"ИСТИНА", true, nullptr},
+        {"KADRY.TAB_N='00007'", true, nullptr},
+        {"KADRY.TAB_N", false, "Тип выражения должен быть логический!"},
+    };
+    for (const TConditionCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.message) prompts.Answer(1, QString::fromUtf8(c.message));
+        EXPECT_EQ(Validate(dialog.ge_edNoChange, QString::fromUtf8(c.text)).Apply, c.accepted);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // The field aliases: a blank one, one the table lacks.
+    prompts.Answer(1, QStringLiteral("Какой-то псевдоним поля указать надо!"));
+    EXPECT_FALSE(Validate(dialog.ge_edTab_Nom, QStringLiteral(" ")).Apply);
+    prompts.Answer(1, QStringLiteral("Не найдено описание таблицы с псевдонимом SMENY"));
+    EXPECT_TRUE(Validate(dialog.ge_edTab_Nom, QStringLiteral("tab_n")).Apply);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // A user who is no administrator stores nothing.
+    UserKindScope ordinary(kUserOrdinary);
+    dialog.ge_edTab_Nom->SetValue(TMValue(QStringLiteral("TAB_N")));
+    prompts.Answer(1, QStringLiteral("Команда доступна только администратору"));
+    dialog.ge_btOkClick();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), 0);
+    ordinary.kind = kUserAdministrator;
+    dialog.ge_btOkClick();
+    EXPECT_EQ(Stored(QStringLiteral("Als_SMENY")), QStringLiteral("TAB_N"));
+}
+
+TEST_P(KadrSettingsDialogs, TheListShowsTheDefaultTablesAndNeverRemovesOne)
+{
+    UserKindScope admin(kUserAdministrator);
+    AddRow(QStringLiteral("kfg_KadrPer"), QString(), QString(), QString(), QStringLiteral("NOSUCH"));
+    cfg->IncConfigChangeCount();
+    TfrmPerKadrTab list;
+    list.show();
+    ASSERT_EQ(list.KadrTabView->topLevelItemCount(), 14);
+    EXPECT_EQ(list.KadrTabView->topLevelItem(0)->text(1), QStringLiteral("Не найдена таблица с псевдонимом NOSUCH"));
+    EXPECT_EQ(list.KadrTabView->topLevelItem(1)->text(0), QStringLiteral("CH_70_S"));
+    EXPECT_EQ(list.KadrTabView->topLevelItem(1)->text(1), QStringLiteral("Таблица CH_70_S"));
+    list.grab().save(QDir::temp().filePath(QStringLiteral("kadr_settings_list.png")));
+    list.KadrTabView->setCurrentItem(list.KadrTabView->topLevelItem(1));
+    prompts.Answer(1, QStringLiteral("Эту таблицу нельзя удалять из списка!"));
+    list.ge_btDelClick();
+    EXPECT_EQ(list.KadrTabView->topLevelItemCount(), 14);
+    // An added table goes after the question, and the list is stored without it.
+    list.KadrTabView->setCurrentItem(list.KadrTabView->topLevelItem(0));
+    prompts.Answer(mrYes, QStringLiteral("Удалить таблицу NOSUCH из перечня?"));
+    list.ge_btDelClick();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(list.KadrTabView->topLevelItemCount(), 13);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM X_VALUE WHERE XAR_OBOZ = 'kfg_KadrPer' AND (XVALUE IS NULL OR XVALUE = '')")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, KadrSettingsDialogs, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
+                         ConfigDBDriverName);
