@@ -166,6 +166,9 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
 
 TScenario::~TScenario()
 {
+    // What a failed step left: its waits for windows, a menu left open on the main window's bar.
+    CancelModalWaits();
+    CloseOpenMenus();
     for (QWidget* w = QApplication::activeModalWidget(); w; w = QApplication::activeModalWidget()) {
         w->close();
         QApplication::processEvents();
