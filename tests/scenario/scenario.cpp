@@ -181,6 +181,9 @@ TScenario::~TScenario()
         form.reset();
     }
     if (previousStart_.isNull() && previousCwd_.isEmpty()) return;
+    // The program's end closes its connections (the lock connection with this program's live
+    // mark in the installation folder) before the folder goes.
+    CloseLogonConnections();
     if (previousAdm_ || previousParams_) {
         ResetStartUp();
         SetCurrentUserKindProvider(nullptr);
