@@ -370,6 +370,10 @@ protected:
         watchdog.start(kScenarioWait);
         step(s);
         watchdog.stop();
+        // A step that failed before its window came leaves its wait looking for it, and one
+        // that failed in a menu leaves the menu open.
+        CancelModalWaits();
+        CloseOpenMenus();
         EXPECT_FALSE(hung) << "a window stayed open: " << TextsSince(s.prompts, shownBefore).toStdString();
         // Every question the step expected was asked (one it did not expect fails where it shows).
         if (!IsSkipped()) {

@@ -172,6 +172,9 @@ TScenario::TScenario(bool onServer, bool start) : server(onServer)
 
 TScenario::~TScenario()
 {
+    // What a failed step left: its waits for windows, a menu left open on the main window's bar.
+    CancelModalWaits();
+    CloseOpenMenus();
     for (QWidget* w = QApplication::activeModalWidget(); w; w = QApplication::activeModalWidget()) {
         w->close();
         QApplication::processEvents();
@@ -184,6 +187,9 @@ TScenario::~TScenario()
         form.reset();
     }
     if (previousStart_.isNull() && previousCwd_.isEmpty()) return;
+    // The program's end closes its connections (the lock connection with this program's live
+    // mark in the installation folder) before the folder goes.
+    CloseLogonConnections();
     if (previousAdm_ || previousParams_) {
         ResetStartUp();
         SetCurrentUserKindProvider(nullptr);

@@ -14,3 +14,8 @@ constexpr int kWindowWait = 60000;
 // modal window and shown; keeps looking until the wait runs out. The returned flag tells
 // whether it ran.
 std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act);
+// Stops the waits of WhenModalWindow still looking for their window, as a test that set them
+// ends: their actions hold the test's locals by reference, and a window of the same class
+// shown later (the next test's, or one the teardown brings up) would run them on freed
+// memory. Returns how many were stopped.
+int CancelModalWaits();

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <cmath>
+#include <vector>
 
 // --- driving the windows ---
 
@@ -60,31 +62,47 @@ QString MenuGroupOf(QWidget* mainWindow, const QString& entry)
     return {};
 }
 
-bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+void CloseOpenMenus()
+{
+    for (int i = 0; i < 10; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) return;
+        popup->close();
+        QApplication::processEvents();
+    }
+}
+
+namespace {
+
+// ClickMenu but for the menu it may leave open.
+bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
 {
     auto* bar = mainWindow->findChild<QMenuBar*>();
     if (!bar) return false;
     QAction* groupAction = GroupAction(bar, group);
     if (!groupAction || !groupAction->isEnabled()) return false;
-    QMenu* menu = groupAction->menu();
+    QPointer<QMenu> menu = groupAction->menu();
     QAction* action = EntryIn(menu, entry);
     if (!action || !action->isEnabled()) return false;
     const QPoint at = bar->actionGeometry(groupAction).center();
     QTest::mouseMove(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, {}, at);
-    if (!WaitFor([&] { return menu->isVisible(); }, 5000)) return false;
+    if (!WaitFor([&] { return menu && menu->isVisible(); }, 5000)) return false;
     // An entry of a sub-menu: the sub-menu is opened by its own entry first.
-    QMenu* holder = menu;
+    QPointer<QMenu> holder = menu;
     for (QAction* a : menu->actions()) {
         if (a->menu() && EntryIn(a->menu(), entry)) {
             const QPoint sub = menu->actionGeometry(a).center();
             QTest::mouseMove(menu, sub);
             QTest::mouseClick(menu, Qt::LeftButton, {}, sub);
             holder = a->menu();
-            if (!WaitFor([&] { return holder->isVisible(); }, 5000)) return false;
+            if (!WaitFor([&] { return holder && holder->isVisible(); }, 5000)) return false;
             break;
         }
     }
+    // The bar changes under an open menu when the active child changes: the child's merged
+    // menus leave, and the open menu closes with them.
+    if (!holder || !holder->isVisible() || !holder->actions().contains(action)) return false;
     const QPoint point = holder->actionGeometry(action).center();
     QTest::mouseMove(holder, point);
     // The entry's command runs inside the click, modal windows and all.
@@ -93,28 +111,68 @@ bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
     return true;
 }
 
+}  // namespace
+
+bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+{
+    if (TryClickMenu(mainWindow, group, entry)) return true;
+    // A failed click leaves no menu open: the bar would stay in its menu mode and open one
+    // menu after another as the windows go at the end.
+    CloseOpenMenus();
+    return false;
+}
+
+namespace {
+
+// The waits of WhenModalWindow that have not found their window yet.
+std::vector<QPointer<QTimer>>& ModalWaits()
+{
+    static std::vector<QPointer<QTimer>> waits;
+    return waits;
+}
+
+void EndModalWait(QTimer* poll)
+{
+    poll->stop();
+    poll->deleteLater();
+    std::erase_if(ModalWaits(), [poll](const QPointer<QTimer>& t) { return !t || t == poll; });
+}
+
+}  // namespace
+
+int CancelModalWaits()
+{
+    std::vector<QPointer<QTimer>> waits;
+    waits.swap(ModalWaits());
+    int stopped = 0;
+    for (const QPointer<QTimer>& poll : waits)
+        if (poll && poll->isActive()) {
+            poll->stop();
+            poll->deleteLater();
+            ++stopped;
+        }
+    return stopped;
+}
+
 std::shared_ptr<bool> WhenModalWindow(std::function<bool(QWidget*)> accept, std::function<void(QWidget*)> act)
 {
     auto ran = std::make_shared<bool>(false);
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
+    ModalWaits().emplace_back(poll);
     auto waited = std::make_shared<int>(0);
     QObject::connect(poll, &QTimer::timeout, [=] {
         *waited += 20;
         QWidget* w = QApplication::activeModalWidget();
         if (w && w->isVisible() && accept(w)) {
-            poll->stop();
-            poll->deleteLater();
+            EndModalWait(poll);
             *ran = true;
             QApplication::setActiveWindow(w);
             (void)QTest::qWaitForWindowActive(w, kWindowWait);
             act(w);
             return;
         }
-        if (*waited > kWindowWait) {
-            poll->stop();
-            poll->deleteLater();
-        }
+        if (*waited > kWindowWait) EndModalWait(poll);
     });
     poll->start();
     return ran;

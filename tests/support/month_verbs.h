@@ -24,6 +24,8 @@ class TTfWndForm;
 // Opens the menu-bar group whose caption (without its "&") is `group` and clicks its entry
 // `entry` with the mouse; false when either is missing or disabled.
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
+// Closes the menus left open (a failed step's), so that the menu bar leaves its menu mode.
+void CloseOpenMenus();
 // The entry of that caption anywhere in the menu bar, null when none.
 QAction* MenuEntry(QWidget* mainWindow, const QString& entry);
 // The caption of the menu group that holds an entry of that caption, empty when none does.
