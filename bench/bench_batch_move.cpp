@@ -23,6 +23,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <array>
 #include <functional>
@@ -79,7 +80,7 @@ bool Run(TestDriver driver, int rows)
     };
     const char* name = fb ? "Firebird" : "SQLite";
 
-    const double plainSelect = Seconds([&] { db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC"); });
+    db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC");
     check("plain INSERT ... SELECT", rows);
     clear();
     auto plainLoopInto = [&](TDatabase& target, const QString& table) {
@@ -103,13 +104,33 @@ bool Run(TestDriver driver, int rows)
     };
     int moved = 0;
     if (fb) {
-        const double statement = Seconds([&] { moved = move(false); });
-        check("statement path", moved);
-        clear();
-        std::printf("%s %d rows: statement path %.3fs, plain INSERT ... SELECT %.3fs, ratio %.2f (limit 1.2)\n", name,
-                    rows, statement, plainSelect, statement / plainSelect);
+        // The first plain INSERT above went into a table never written; every later insert finds
+        // the record versions the clearing left, which the server collects as it goes. So both
+        // sides run into the cleared table, alternating, the order swapped every pair.
+        std::vector<double> ratios;
+        double statement = 0, plain = 0;
+        for (int pair = 0; pair < 3; ++pair) {
+            double a = 0, b = 0;
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (pair % 2 == 0)) {
+                    a = Seconds([&] { moved = move(false); });
+                    check("statement path", moved);
+                } else {
+                    b = Seconds([&] { db->Execute("INSERT INTO DST (ID, NAIM, SUMMA) SELECT ID, NAIM, SUMMA FROM SRC"); });
+                    check("plain INSERT ... SELECT", rows);
+                }
+                clear();
+            }
+            ratios.push_back(a / b);
+            statement += a;
+            plain += b;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("%s %d rows: statement path %.3fs, plain INSERT ... SELECT %.3fs (three each), median ratio %.2f "
+                    "(limit 1.2)\n",
+                    name, rows, statement, plain, ratios[1]);
         BenchTarget(QStringLiteral("%1 batch move, statement path / plain INSERT ... SELECT").arg(QString::fromUtf8(name)),
-                    statement / plainSelect, 1.2);
+                    ratios[1], 1.2);
     }
     const double records = Seconds([&] { moved = move(true); });
     check("record path", moved);

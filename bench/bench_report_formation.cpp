@@ -100,64 +100,78 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
 
     double plainTime = 0, formTime = 0;
     double bytesPerRow = 0;
+    int run = 0;
     for (auto _ : state) {
-        // The plain loop: the same rows, the same breaks, the same sums.
-        BenchStretch plainSpent("plain");
-        const double plain = BenchSeconds([&] {
-            TQuery q;
-            q.DatabaseName = QStringLiteral("BENCH");
-            q.SQL << QString::fromLatin1(kSql);
-            q.Open();
-            TField& g1 = q.FieldByName(QStringLiteral("G1"));
-            TField& g2 = q.FieldByName(QStringLiteral("G2"));
-            TField& fa = q.FieldByName(QStringLiteral("A"));
-            TField& fb = q.FieldByName(QStringLiteral("B"));
-            Currency sum1a, sum1b, sum2a, sum2b, totalA, totalB;
-            int last1 = -1, last2 = -1, lines = 0, rows = 0;
-            for (q.First(); !q.Eof(); q.Next()) {
-                const int v1 = g1.AsInteger(), v2 = g2.AsInteger();
-                if (rows > 0 && v1 != last1) {
-                    lines += 2;
-                    sum1a = sum1b = sum2a = sum2b = Currency();
-                } else if (rows > 0 && v2 != last2) {
-                    ++lines;
-                    sum2a = sum2b = Currency();
+        // The sides alternate, the order swapped every run (six runs: each order three times).
+        auto plainSide = [&] {
+            // The plain loop: the same rows, the same breaks, the same sums.
+            BenchStretch plainSpent("plain");
+            const double plain = BenchSeconds([&] {
+                TQuery q;
+                q.DatabaseName = QStringLiteral("BENCH");
+                q.SQL << QString::fromLatin1(kSql);
+                q.Open();
+                TField& g1 = q.FieldByName(QStringLiteral("G1"));
+                TField& g2 = q.FieldByName(QStringLiteral("G2"));
+                TField& fa = q.FieldByName(QStringLiteral("A"));
+                TField& fb = q.FieldByName(QStringLiteral("B"));
+                Currency sum1a, sum1b, sum2a, sum2b, totalA, totalB;
+                int last1 = -1, last2 = -1, lines = 0, rows = 0;
+                for (q.First(); !q.Eof(); q.Next()) {
+                    const int v1 = g1.AsInteger(), v2 = g2.AsInteger();
+                    if (rows > 0 && v1 != last1) {
+                        lines += 2;
+                        sum1a = sum1b = sum2a = sum2b = Currency();
+                    } else if (rows > 0 && v2 != last2) {
+                        ++lines;
+                        sum2a = sum2b = Currency();
+                    }
+                    last1 = v1;
+                    last2 = v2;
+                    const Currency ca = Currency::FromDouble(fa.AsFloat());
+                    const Currency cb = Currency::FromDouble(fb.AsFloat());
+                    sum1a += ca;
+                    sum1b += cb;
+                    sum2a += ca;
+                    sum2b += cb;
+                    totalA += ca;
+                    totalB += cb;
+                    ++rows;
                 }
-                last1 = v1;
-                last2 = v2;
-                const Currency ca = Currency::FromDouble(fa.AsFloat()), cb = Currency::FromDouble(fb.AsFloat());
-                sum1a += ca;
-                sum1b += cb;
-                sum2a += ca;
-                sum2b += cb;
-                totalA += ca;
-                totalB += cb;
-                ++rows;
+                lines += 2 + 1;  // the last groups and the end total
+                BenchResult("rows of the report", double(rows + lines));
+                BenchResult("end total of A", totalA.ToDouble());
+                BenchResult("end total of B", totalB.ToDouble());
+                benchmark::DoNotOptimize(sum1a);
+            });
+            plainSpent.Stop();
+            plainTime += plain;
+        };
+        auto formationSide = [&] {
+            TXReport report;
+            report.SetInfo(info);
+            report.OutputKind = 0;
+            bool formed = false;
+            BenchStretch formSpent("formation");
+            formTime += BenchSeconds([&] { formed = report.Build(); });
+            formSpent.Stop();
+            if (!formed) {
+                BenchFail(QStringLiteral("the report was not formed"));
+                return false;
             }
-            lines += 2 + 1;  // the last groups and the end total
-            BenchResult("rows of the report", double(rows + lines));
-            BenchResult("end total of A", totalA.ToDouble());
-            BenchResult("end total of B", totalB.ToDouble());
-            benchmark::DoNotOptimize(sum1a);
-        });
-        plainSpent.Stop();
-        plainTime += plain;
-
-        TXReport report;
-        report.SetInfo(info);
-        report.OutputKind = 0;
-        bool formed = false;
-        BenchStretch formSpent("formation");
-        formTime += BenchSeconds([&] { formed = report.Build(); });
-        formSpent.Stop();
-        if (!formed) {
-            BenchFail(QStringLiteral("the report was not formed"));
-            break;
+            BenchResult("rows of the report", double(report.RowCount));
+            BenchResult("end total of A", report.Columns->Items(3)->Run->GrandTotal);
+            BenchResult("end total of B", report.Columns->Items(4)->Run->GrandTotal);
+            bytesPerRow = double(report.StoreBytes()) / std::max(1, report.RowCount);
+            return true;
+        };
+        if (run++ % 2 == 0) {
+            plainSide();
+            if (!formationSide()) break;
+        } else {
+            if (!formationSide()) break;
+            plainSide();
         }
-        BenchResult("rows of the report", double(report.RowCount));
-        BenchResult("end total of A", report.Columns->Items(3)->Run->GrandTotal);
-        BenchResult("end total of B", report.Columns->Items(4)->Run->GrandTotal);
-        bytesPerRow = double(report.StoreBytes()) / std::max(1, report.RowCount);
     }
     const double ratio = formTime / std::max(1e-9, plainTime);
     state.counters["ratio"] = ratio;
@@ -168,7 +182,7 @@ void BM_FormationAgainstPlainLoop(benchmark::State& state)
     BenchPrintRatio("formation", "formation", "plain", 1.5);
     BenchTarget(QStringLiteral("report formation / plain loop"), ratio, 1.5);
 }
-BENCHMARK(BM_FormationAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FormationAgainstPlainLoop)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
 

@@ -53,6 +53,9 @@ std::unique_ptr<TEvIdsBF> MasObToEvIds(TMasOb& array, bool withValues, unsigned 
     const int saved = array.GetPos();
     auto* print = dynamic_cast<TPrtMasob*>(&array);
     const TTblInfo* printInfo = print && aliasNames && !print->PrtAlias.trimmed().isEmpty() ? array.GetTblInfo() : nullptr;
+    // The places come group by group: a group's caption is looked up once for its run.
+    QString lastGroup, lastCaption;
+    bool groupLooked = false;
     array.First(QString());
     while (TMesto* place = array.Next(QString())) {
         const TValueType type = place->Value.Type();
@@ -66,10 +69,17 @@ std::unique_ptr<TEvIdsBF> MasObToEvIds(TMasOb& array, bool withValues, unsigned 
             groupCaption = printInfo->Caption;
         } else {
             latin = place->FullName();
-            local = place->Names().FullName().toUpper();
-            const int pos = array.GetPos();
-            if (const TMGroup* group = array.FindGroup(place->Group)) groupCaption = group->Description;
-            array.SetPos(pos);
+            // Without a formula name the local name is the full name itself (already upper case).
+            local = place->FormulaName.trimmed().isEmpty() ? latin : place->Names().FullName().toUpper();
+            if (!groupLooked || place->Group != lastGroup) {
+                const int pos = array.GetPos();
+                const TMGroup* group = array.FindGroup(place->Group);
+                lastCaption = group ? group->Description : QString();
+                array.SetPos(pos);
+                lastGroup = place->Group;
+                groupLooked = true;
+            }
+            groupCaption = lastCaption;
         }
         TMValue value;
         if (withValues)

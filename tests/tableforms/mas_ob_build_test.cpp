@@ -267,6 +267,29 @@ TEST_F(PlacesBuild, PlacesAsFormulaIdentifiers)
     EXPECT_EQ(namesOf(*PrtMasObToEvIds(print, {vtString}, true, false, false)), QStringList{"DOC@INW|DOC@INW"});
 }
 
+TEST_F(PlacesBuild, IdentifiersTakeTheCaptionOfTheirOwnGroup)
+{
+    TMasOb array;
+    array.AddGroup(new TMGroup("DOC", "Основные"));
+    array.AddGroup(new TMGroup("ADD", "Дополнительные"));
+    // Groups interleaved, and one place whose group is not described.
+    const char* groups[] = {"DOC", "ADD", "DOC", "NOGROUP", "DOC", "ADD"};
+    for (int i = 0; i < 6; ++i)
+        array.AddMesto(MakePlace(groups[i], QStringLiteral("P%1").arg(i), TMValue(double(i))));
+    std::unique_ptr<TEvIdsBF> ids = MasObToEvIds(array, true, 0, false, false, false);
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QString::fromLatin1(groups[i]) + QStringLiteral("@P%1").arg(i);
+        TEvId* id = ids->Find(TEvSId(name));
+        ASSERT_NE(id, nullptr) << qPrintable(name);
+        // A place of an undescribed group gets the group the array made for it.
+        const TMGroup* made = i == 3 ? array.FindGroup(QStringLiteral("NOGROUP")) : nullptr;
+        const QString wanted = i == 3  ? (made ? made->Description : QString())
+                               : i % 2 ? Q(u"Дополнительные")
+                               : Q(u"Основные");
+        EXPECT_EQ(id->Group().Caption, wanted) << qPrintable(name);
+    }
+}
+
 TEST_F(PlacesBuild, UnfilledIdentifierAsksUntilAnswered)
 {
     TMasOb array;
