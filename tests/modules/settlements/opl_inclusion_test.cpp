@@ -143,6 +143,38 @@ TEST_P(OplInclusion, LookingOnly)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
+// Removal asked for: Yes deletes the document's own line and clears its slot beside a
+// payment; No leaves the journal.
+TEST_P(OplInclusion, RemovalFromTheJournal)
+{
+    struct Case {
+        int answer;
+        bool result;
+        QStringList lines;
+    };
+    const QStringList both = {QStringLiteral("5|17|С-17|05.03.2024|600.0000|NULL|NULL|NULL|NULL"),
+                              QStringLiteral("5|17|С-17|05.03.2024|400.0000|NULL|8|П-40|400.0000")};
+    const std::vector<Case> cases = {
+        {mrYes, true, {QStringLiteral("NULL|NULL|NULL|NULL|NULL|NULL|8|П-40|400.0000")}},
+        {mrNo, false, both},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        Exec(QStringLiteral("DELETE FROM OPLATA"));
+        Line("2024-03-05", 600);
+        Line("2024-03-05", 400, 0, "П-40");
+        ScriptedPrompts prompts;
+        prompts.Answer(c.answer);
+        TOplDoks set(1, 1, 105);
+        set.MainDok = Demand();
+        TReeInfo type;
+        EXPECT_EQ(set.IncludeDocument(type, nullptr, -2, nullptr), c.result);
+        EXPECT_EQ(Rows(QLatin1String(kLines)).join(u'\n').toStdString(), c.lines.join(u'\n').toStdString());
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].text.toStdString(), "Удалить документ-требование из журнала взаиморасчетов?");
+    }
+}
+
 // The line beside a foreign payment is cleared first, then the new line is refused: the
 // cleared line comes back, the error is shown once and the run answers false.
 TEST_P(OplInclusion, AStatementRefusedInTheMiddleLeavesTheJournalAsItWas)
