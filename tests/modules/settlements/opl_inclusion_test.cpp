@@ -175,6 +175,45 @@ TEST_P(OplInclusion, RemovalFromTheJournal)
     }
 }
 
+// A mass run asks nothing: its presets decide, and its counters and changed mark say what came.
+TEST_P(OplInclusion, AMassRunTakesItsPresets)
+{
+    struct Case {
+        const char* what;
+        const char* date;
+        double sum;
+        bool fixBasis, fixRequisites;
+        int alreadyDone;
+        bool changed;
+        QStringList lines;
+    };
+    const QString row = QStringLiteral("5|17|С-17|%1|%2.0000|NULL|NULL|NULL|NULL");
+    const std::vector<Case> cases = {
+        {"smaller, the journal is not to change", "2024-03-05", 600, false, true, 1, false, {row.arg("05.03.2024").arg(600)}},
+        {"smaller, the journal changes", "2024-03-05", 600, true, false, 0, true,
+         {row.arg("05.03.2024").arg(600), row.arg("05.03.2024").arg(400)}},
+        {"requisites changed, left", "2024-03-01", 1000, true, false, 1, false, {row.arg("01.03.2024").arg(1000)}},
+        {"requisites changed, corrected", "2024-03-01", 1000, false, true, 0, true, {row.arg("05.03.2024").arg(1000)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Exec(QStringLiteral("DELETE FROM OPLATA"));
+        Line(c.date, c.sum);
+        ScriptedPrompts prompts;
+        TMasOplatOpts mass;
+        mass.FixBasis = c.fixBasis;
+        mass.FixRequisites = c.fixRequisites;
+        TOplDoks set(1, 1, 105);
+        set.MainDok = Demand();
+        TReeInfo type;
+        EXPECT_EQ(set.IncludeDocument(type, nullptr, 1, &mass), c.changed);
+        EXPECT_EQ(Rows(QLatin1String(kLines)).join(u'\n').toStdString(), c.lines.join(u'\n').toStdString());
+        EXPECT_EQ(mass.AlreadyDone, c.alreadyDone);
+        EXPECT_EQ(mass.OplataChanged, c.changed);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+}
+
 // The line beside a foreign payment is cleared first, then the new line is refused: the
 // cleared line comes back, the error is shown once and the run answers false.
 TEST_P(OplInclusion, AStatementRefusedInTheMiddleLeavesTheJournalAsItWas)
