@@ -194,6 +194,13 @@ public:
     // to stay. Shows its own messages and never raises but the silent abort.
     int AskExclusion(bool found, int mode, QStringList& postings, TWaitBox* wait, const QString& caption,
                      TMasOplatOpts* mass);
+    // Brings the journal into line with the document (`mode` 0 and above), removes it (-1 to -3,
+    // decided by AskExclusion) or only tells whether it is there (-4). All writes of one call are
+    // one transaction: a database error rolls them back, is shown once and gives false. True when
+    // the document was found (-4), when the removal says so, or when the journal was written.
+    // A document that brings accompanying documents, or whose type offers the choice of free
+    // documents, is not handled yet and gives false with nothing written.
+    bool IncludeDocument(const TReeInfo& type, TWaitBox* wait, int mode, TMasOplatOpts* mass);
     // Removes one posting of the document; 2 when it was refused or cancelled.
     using TPostingRemover = std::function<int(TDelProv& prov, TWaitBox* wait)>;
     // Deletes the listed postings one by one; at a refusal the loop stops, the marks of the

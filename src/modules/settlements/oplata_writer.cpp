@@ -185,8 +185,11 @@ QStringList TOplataWriter::SearchText() const
     } else {
         lines << QStringLiteral("AND ") + Q(m_.NameIdX[x]) + QStringLiteral("=:IdDok");
     }
+    // In the order of the lines' identifiers, so that lines are filled and split alike on
+    // every server.
+    const QString order = QStringLiteral("ORDER BY ") + Q(m_.NameId);
     if (!m_.LinkedDoks || m_.LinkedDoks->Count() == 0) {
-        lines << QStringLiteral(")");
+        lines << QStringLiteral(")") << order;
         return lines;
     }
     QStringList alternatives;
@@ -199,7 +202,7 @@ QStringList TOplataWriter::SearchText() const
         else a += Q(m_.NameIdX[y]) + QStringLiteral("=:idL") + n;
         alternatives << a;
     }
-    lines << QStringLiteral("OR (") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))");
+    lines << QStringLiteral("OR (") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))") << order;
     return lines;
 }
 

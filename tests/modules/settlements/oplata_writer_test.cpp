@@ -111,7 +111,7 @@ TEST_P(OplataWriter, StatementTextsNameBoundParametersOnly)
     };
     std::vector<Case> cases = {
         {"search by identifier", w.SearchText(),
-         {R"(SELECT * FROM "OPLATA")", R"(WHERE "CONTROL"=:ctrl)", R"(AND ("TIP_D"=:TipDok)", R"(AND "ID_D"=:IdDok)", ")"}},
+         {R"(SELECT * FROM "OPLATA")", R"(WHERE "CONTROL"=:ctrl)", R"(AND ("TIP_D"=:TipDok)", R"(AND "ID_D"=:IdDok)", ")", R"(ORDER BY "ID")"}},
         {"delete by list", w.DeleteByListText(QStringLiteral("3,4")),
          {R"(DELETE FROM "OPLATA")", R"(WHERE "ID" IN (3,4))", R"(AND "TIP_D"=:TipDok)"}},
         {"clear by list", w.ClearByListText(QStringLiteral("3"), false),
@@ -157,7 +157,8 @@ TEST_P(OplataWriter, StatementTextsNameBoundParametersOnly)
     Link(*m, 2, Payment(0, "П'2", 400));
     cases.push_back({"search with the accompanying documents", w.SearchText(),
                      {R"(SELECT * FROM "OPLATA")", R"(WHERE "CONTROL"=:ctrl)", R"(AND ("TIP_D"=:TipDok)", R"(AND "ID_D"=:IdDok)",
-                      R"(OR ("TIP_F"=:typL1 AND "ID_F"=:idL1 OR "TIP_F"=:typL2 AND "NOM_F"=:nomL2 AND "COD1"=:cdL2)))"}});
+                      R"(OR ("TIP_F"=:typL1 AND "ID_F"=:idL1 OR "TIP_F"=:typL2 AND "NOM_F"=:nomL2 AND "COD1"=:cdL2)))",
+                      R"(ORDER BY "ID")"}});
     cases.push_back({"insert with an accompanying document", w.InsertWithLinkedText(false),
                      {R"(INSERT INTO "OPLATA")", u'(' + head + d + R"(,"D_OK",)" + f + u')',
                       "VALUES (:cd1,:ctrl,:dog,:etp,:tab,:KodVal,:IdDok,:TipDok,:NomDok,:DataD,:RubSum,:ValKurs,:ValSum,:DataOk,"

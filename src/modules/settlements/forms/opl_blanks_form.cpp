@@ -73,6 +73,8 @@ int ShowOplataBlanks(TOplDoks& set, TQueryInfo& query, std::vector<QVariantMap>&
         try {
             set.AllPartners = !set.AllPartners;
             Reopen(set, query, rows);
+            // The reopened rows have new fields: their amounts take the columns' formats again.
+            ApplyColumnFormats(window.View());
             window.Grid().SelectedRows().Clear();
             UpdateCaption(set, window, rows, partners);
         } catch (const std::exception& e) {

@@ -42,7 +42,7 @@ TEST_P(OplBlanksForms, TheOperatorMarksTwoLinesOfOneInvoice)
 {
     TOplDoks set(2, 1, 105);
     ASSERT_TRUE(set.CheckStructure(nullptr));
-    QStringList titles, buttons, panels;
+    QStringList titles, buttons, panels, sums;
     QList<int> counts;
     auto done = WhenModalWindow([](QWidget* w) { return w->objectName() == u"TQueryLookupDialog"; }, [&](QWidget* w) {
         auto* window = w->findChild<TQueryLookupForm*>();
@@ -57,6 +57,9 @@ TEST_P(OplBlanksForms, TheOperatorMarksTwoLinesOfOneInvoice)
             counts << window->Query().RecordCount();
             QLabel* panel = window->StatusBar()->findChild<QLabel*>(QStringLiteral("Panel1"));
             panels << (panel ? panel->text() : QString());
+            // Money with its two decimals, as the program's other grids show it, after each reopening.
+            TField* sum = window->Query().FindField(QStringLiteral("SUM_2"));
+            sums << (sum ? sum->DisplayText() : QString());
         };
         look();
         QTest::mouseClick(partners, Qt::LeftButton);
@@ -81,6 +84,7 @@ TEST_P(OplBlanksForms, TheOperatorMarksTwoLinesOfOneInvoice)
                                    caption + QStringLiteral(" по партнеру 105")}));
     EXPECT_EQ(buttons, QStringList({"Все партнеры", "Один партнер", "Все партнеры"}));
     EXPECT_EQ(counts, QList<int>({3, 4, 3}));
+    EXPECT_EQ(sums, QStringList({"300.00", "300.00", "300.00"}));
     EXPECT_EQ(panels.value(0), QStringLiteral("Несколько документов можно отметить мышью при нажатой клавише Ctrl"));
     ASSERT_TRUE(set.LinkedDoks);
     ASSERT_EQ(set.LinkedDoks->Count(), 1);
