@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <array>
+
 namespace {
 
 class KadrSettingsDialogs : public PersonnelTest {
@@ -85,6 +87,40 @@ TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsM
     EXPECT_EQ(Stored(QStringLiteral("MsD_NAZN")), QStringLiteral("Назначение <ТабN> действует"));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE LIKE '%MsD_NAZN%'")), 1);
+}
+
+TEST_P(KadrSettingsDialogs, ASavedSettingHoldsOnEveryDayInPlaceOfThePeriodsItHadBefore)
+{
+    UserKindScope admin(kUserAdministrator);
+    struct TPeriodCase {
+        const char* name;
+        std::vector<std::array<const char*, 4>> rows;  // operator, begin, end, value
+    };
+    const TPeriodCase cases[] = {
+        {"none", {}},
+        {"past and future, nothing today",
+         {{{"1", "1900-01-01", "2000-12-31", "Старое"}}, {{"1", "2002-01-01", "2095-12-07", "Будущее"}}}},
+        {"a year around today", {{{"1", "2001-01-01", "2001-12-31", "Текущее"}}}},
+        {"open ends", {{{"1", "", "", "Без дат"}}}},
+        {"the whole range by another user", {{{"7", "1900-01-01", "2095-12-07", "Чужое"}}}},
+    };
+    for (const TPeriodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM X_VALUE"));
+        for (const auto& r : c.rows)
+            AddRow(QStringLiteral("MsD_NAZN"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                   QString::fromUtf8(r[3]));
+        cfg->IncConfigChangeCount();
+        TgeFChange dialog;
+        dialog.Setup(QStringLiteral("NAZN"), QStringLiteral("NAZN"));
+        dialog.show();
+        dialog.ge_edMesNoDel->SetValue(TMValue(QStringLiteral("Назначение <ТабN> действует")));
+        dialog.ge_btOkClick();
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(Rows(QStringLiteral("MsD_NAZN")),
+                  QStringList(QStringLiteral("1900-01-01..2095-12-07=Назначение <ТабN> действует")));
+        EXPECT_EQ(GetKadrRelSetting(QStringLiteral("NAZN"), KadrRel::MsgNoDelete), QStringLiteral("Назначение <ТабN> действует"));
+    }
 }
 
 TEST_P(KadrSettingsDialogs, TheLevelOfADefaultTableLocksItsConditionsFromTheChangeOneUp)
