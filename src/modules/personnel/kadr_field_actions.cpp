@@ -10,11 +10,16 @@
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/os/export_table.h"
+#include "refbooks/spr_handlers.h"
+#include "refbooks/spr_row_rules.h"
 #include "tableforms/field_actions.h"
 #include "tableforms/mas_ob.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 #include "tables/xtransaction.h"
+
+#include <memory>
 
 using namespace KadrText;
 
@@ -88,6 +93,20 @@ void TTab_nzValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place,
         info->Apply = false;
         info->RefuseAction = 2;
     };
+    // On a cached local copy the card's number can change only in a new row.
+    if (auto* table = dynamic_cast<TXTable*>(data); table && !newCard && place) {
+        TTblField* field = table->TblInfo().FindField(place->FieldName);
+        if (!field) field = table->TblInfo().FindFieldByName(place->FieldName);
+        try {
+            TTfSPR* spr = GetTfSPR();
+            std::unique_ptr<TTfSPR> own;
+            if (!spr) spr = (own = std::make_unique<TTfSPR>()).get();
+            CheckKeyFieldEdit(*spr, *table, field, nullptr);
+        } catch (const std::exception& e) {
+            ShowAppException(e);
+            return refuse();
+        }
+    }
     if (!CheckTabNChange(CurrentTabN(), number, newCard)) return refuse();
     if (!newCard && number != CurrentTabN()) {
         try {

@@ -7,7 +7,11 @@
 #include "modules/personnel/kadr_messages.h"
 #include "modules/personnel/kadr_relations.h"
 #include "platform/base/exception.h"
+#include "platform/db/query.h"
 #include "tables/ev_ids_db.h"
+#include "tables/xtransaction.h"
+
+#include <QDate>
 
 using namespace KadrText;
 
@@ -15,12 +19,45 @@ namespace {
 
 QString T(const char16_t* text) { return QString::fromUtf16(text); }
 
+// The settings hold on every day, 01.01.1900 to 07.12.2095, for every user: the rows of
+// other periods go first, so that the write finds no period of its own to keep and stores
+// the value for the whole range.
 void Write(const QString& name, const QString& caption, const QString& value)
 {
+    TConfigDB* cfg = GetConfigDB();
+    TQuery other;
+    other.DatabaseName = cfg->ValueDatabase;
+    other.SQL << QStringLiteral("DELETE FROM ") + CfgTableSql(cfg->ValueDatabase, cfg->ValueTable) +
+                     QStringLiteral(" WHERE ") + CfgCodeCond(QStringLiteral("XAR_OBOZ"), QStringLiteral("oboz")) +
+                     QStringLiteral(" AND (DAT_BEG IS NULL OR DAT_END IS NULL OR DAT_BEG <> :dbeg OR DAT_END <> :dend)");
+    other.ParamByName(QStringLiteral("oboz")).SetAsString(name);
+    for (const auto& [param, day] : {std::pair{"dbeg", QDate(1900, 1, 1)}, std::pair{"dend", QDate(2095, 12, 7)}}) {
+        TParam& p = other.ParamByName(QLatin1String(param));
+        p.DataType = ftDate;
+        p.SetAsDate(day);
+    }
+    other.ExecSQL();
     TDescript d(name, caption, ckString, false, QString());
-    if (!GetConfigDB()->WriteStr(d, value)) throw EAbort();
+    if (!cfg->WriteStr(d, value)) throw EAbort();
     TChangeMetaDataEvent event(T(AuditSetting).arg(name, value));
     AuditLog().Write(&event);
+}
+
+// The writes of one save stand or fall together.
+template <class F>
+void InOneTransaction(F&& writes)
+{
+    TXTransaction transaction(GetConfigDB()->ValueDatabase);
+    transaction.Start();
+    try {
+        writes();
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        GetConfigDB()->IncConfigChangeCount();
+        throw;
+    }
+    GetConfigDB()->IncConfigChangeCount();
 }
 
 }  // namespace
@@ -53,11 +90,13 @@ void SaveKadrRelSettings(const QString& alias, const std::vector<std::pair<int, 
             if (const QString error = KadrConditionError(alias, value); !error.isEmpty()) throw Exception(error);
     static const char16_t* const captions[KadrRel::Count] = {ClrCaption, ChgCaption, NoDCaption, NoCCaption,
                                                              AlsCaption, MsDCaption, MsCCaption};
-    for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), T(captions[index]), value);
+    InOneTransaction([&] {
+        for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), T(captions[index]), value);
+    });
 }
 
 void SaveKadrPerList(const QStringList& added)
 {
     RequireAdministratorRight();
-    Write(T(KadrPerName), T(KadrPerCaption), added.join(u';'));
+    InOneTransaction([&] { Write(T(KadrPerName), T(KadrPerCaption), added.join(u';')); });
 }

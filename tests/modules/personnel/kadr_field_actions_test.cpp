@@ -123,5 +123,38 @@ TEST_P(KadrNumberAction, TheNumberIsPaddedRefusedWhenUsedAndChangedWithTheCardAf
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM KADRY")), 2);
 }
 
+TEST_P(KadrNumberAction, OnACachedCopyTheNumberChangesOnlyInANewCard)
+{
+    AddCard("00007", "Петров И.И.");
+    AddRow("TABRAB", "00007");
+    OpenCards();
+    ASSERT_TRUE(Locate("00007"));
+    cards.FUseTempCargo = true;
+    TCardPlaces card;
+    card.array.SetDataSet(&cards);
+    card.Set("TAB_N", QStringLiteral("00007"));
+    CurrentTabN() = QStringLiteral("00007");
+
+    // An existing card: refused with the key-field message, nothing stored or carried on.
+    prompts.Answer(1, QStringLiteral("В режиме кэширования"));
+    TValidInfo info = card.Run("TTab_nzValidaction", "TAB_N", QStringLiteral("12"));
+    EXPECT_FALSE(info.Apply);
+    EXPECT_EQ(info.RefuseAction, 2);
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(prompts.shown().back().text,
+              QStringLiteral("В режиме кэширования табельный номер\nможно менять только в новой строке"));
+    EXPECT_EQ(CurrentTabN(), QStringLiteral("00007"));
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '00007'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '00007'")), 1);
+
+    // A new card on the same copy takes its number.
+    cards.Append();
+    info = card.Run("TTab_nzValidaction", "TAB_N", QStringLiteral("9"));
+    EXPECT_TRUE(info.Apply);
+    EXPECT_EQ(info.Value.AsString(), QStringLiteral("00009"));
+    cards.Cancel();
+    cards.FUseTempCargo = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, KadrNumberAction, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
                          ConfigDBDriverName);

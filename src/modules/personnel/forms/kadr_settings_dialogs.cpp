@@ -18,6 +18,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
@@ -96,6 +97,8 @@ TgeFChange::TgeFChange(QWidget* parent) : TKGetForm(parent)
     MakeLabel(gbFieldAlias, QStringLiteral("Псевдоним поля (полей) для табельного  номера "), 10, 14, 370);
     ge_edTab_Nom = MakeEdit(gbFieldAlias, "ge_edTab_Nom", 10, 36, 366);
     ge_edTab_Nom->OnValid = [this](TGetEdit*, TValidInfo& r) { ge_edTab_NomValid(r); };
+    ge_edTab_Nom->SetOnF7Keys([this](TGetEdit*, TF7Info& i) { ge_edTab_NomF7(i); });
+    ge_edTab_Nom->F7Keys.Only.SetEnabled(true);
 
     gbMessages = new QGroupBox(QStringLiteral(" Тексты сообщений "), this);
     gbMessages->setObjectName(QStringLiteral("gbMessages"));
@@ -139,6 +142,7 @@ void TgeFChange::Setup(const QString& caption, const QString& alias)
     lbNoChange->setVisible(Level > 0);
     // The settings a default table keeps have no look-up.
     for (TGetEdit* e : {ge_edNoDelete, ge_edNoChange, ge_edChangeTabn}) e->F7Keys.Only.SetEnabled(!Locked(e));
+    ge_edTab_Nom->F7Keys.Only.SetEnabled(Level == 0);
 }
 
 void TgeFChange::showEvent(QShowEvent* event)
@@ -253,6 +257,34 @@ bool TgeFChange::CheckTabNField(const TTblField& field)
     const QString upper = field.Caption.trimmed().toUpper();
     if (upper.isEmpty() || upper.contains(QStringLiteral("ТАБ")) || upper.contains(QStringLiteral("МОЛ"))) return true;
     return Ask(caption, T(NotANumberField)) == mrYes;
+}
+
+void TgeFChange::ge_edTab_NomF7(TF7Info& info)
+{
+    if (Level > 0) return;
+    try {
+        if (!LoadTblInfo()) return;
+        const QString current = ge_edTab_Nom->Value().AsString().trimmed();
+        const TTblField* field = SelectTblField(*info_, current.section(u';', -1).trimmed(), this);
+        if (!field || !CheckTabNField(*field)) return;
+        QString value = field->Alias;
+        if (!current.isEmpty() && current.compare(value, Qt::CaseInsensitive) != 0) {
+            TAskChoiceArgs args;
+            args.caption = T(NewFieldCaption);
+            args.items = {T(ReplaceOldField), T(AddNewField)};
+            args.defaultIndex = 0;
+            args.helpContext = kHelpContext;
+            const int choice = GetPrompts().AskChoice(args);
+            if (choice < 0) return;
+            if (choice == 1) value = current + u';' + value;
+        }
+        info.Value = TMValue(value);
+        info.Apply = true;
+        info.Action = f7aMarkModified;
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
 }
 
 void TgeFChange::ge_edTab_NomValid(TValidInfo& res)

@@ -53,6 +53,9 @@ public:
     void ResBuild(TGetEdit* sender, TF7Info& info);
     void ResVBuild(TGetEdit* sender, TValidInfo& res);
     void rgrClearValid(TValidInfo& res);
+    // F7 of the field alias: a field of the table picked and checked replaces the alias or
+    // is added to it.
+    void ge_edTab_NomF7(TF7Info& info);
     void ge_edTab_NomValid(TValidInfo& res);
     void ge_btOkClick();
 

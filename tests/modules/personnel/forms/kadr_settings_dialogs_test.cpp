@@ -6,12 +6,16 @@
 #include "common/mvalue.h"
 #include "common/valid_info.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "support/modal_window.h"
 #include "support/user_kind_scope.h"
+#include "tables/forms/sel_field_form.h"
 #include "tables/tbl_codes.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QTreeWidget>
+
+#include <array>
 
 namespace {
 
@@ -59,7 +63,7 @@ TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsM
     EXPECT_EQ(dialog.ge_edNoDelete->Value().AsString(), QStringLiteral("EMPTY(NAZN.VYBT_D)|NAZN.VYBT_D>=ДАТА"));
     EXPECT_EQ(dialog.rgrClear->GetItemIndex(), 1);
     dialog.grab().save(QDir::temp().filePath(QStringLiteral("kadr_settings_nazn.png")));
-    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn})
+    for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn, dialog.ge_edTab_Nom})
         EXPECT_FALSE(edit->F7Keys.Only.Enabled()) << edit->objectName().toStdString();
     // Each locked condition and the clear option refuse with the dialog's message.
     for (TGetEdit* edit : {dialog.ge_edNoDelete, dialog.ge_edNoChange, dialog.ge_edChangeTabn}) {
@@ -83,6 +87,40 @@ TEST_P(KadrSettingsDialogs, ADefaultTableKeepsItsConditionsAndClearFlagWhileItsM
     EXPECT_EQ(Stored(QStringLiteral("MsD_NAZN")), QStringLiteral("Назначение <ТабN> действует"));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM X_VALUE")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM CFG_SYSLOG WHERE MESSAGE LIKE '%MsD_NAZN%'")), 1);
+}
+
+TEST_P(KadrSettingsDialogs, ASavedSettingHoldsOnEveryDayInPlaceOfThePeriodsItHadBefore)
+{
+    UserKindScope admin(kUserAdministrator);
+    struct TPeriodCase {
+        const char* name;
+        std::vector<std::array<const char*, 4>> rows;  // operator, begin, end, value
+    };
+    const TPeriodCase cases[] = {
+        {"none", {}},
+        {"past and future, nothing today",
+         {{{"1", "1900-01-01", "2000-12-31", "Старое"}}, {{"1", "2002-01-01", "2095-12-07", "Будущее"}}}},
+        {"a year around today", {{{"1", "2001-01-01", "2001-12-31", "Текущее"}}}},
+        {"open ends", {{{"1", "", "", "Без дат"}}}},
+        {"the whole range by another user", {{{"7", "1900-01-01", "2095-12-07", "Чужое"}}}},
+    };
+    for (const TPeriodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec(QStringLiteral("DELETE FROM X_VALUE"));
+        for (const auto& r : c.rows)
+            AddRow(QStringLiteral("MsD_NAZN"), QString::fromUtf8(r[0]), QString::fromUtf8(r[1]), QString::fromUtf8(r[2]),
+                   QString::fromUtf8(r[3]));
+        cfg->IncConfigChangeCount();
+        TgeFChange dialog;
+        dialog.Setup(QStringLiteral("NAZN"), QStringLiteral("NAZN"));
+        dialog.show();
+        dialog.ge_edMesNoDel->SetValue(TMValue(QStringLiteral("Назначение <ТабN> действует")));
+        dialog.ge_btOkClick();
+        EXPECT_EQ(dialog.result(), 1);
+        EXPECT_EQ(Rows(QStringLiteral("MsD_NAZN")),
+                  QStringList(QStringLiteral("1900-01-01..2095-12-07=Назначение <ТабN> действует")));
+        EXPECT_EQ(GetKadrRelSetting(QStringLiteral("NAZN"), KadrRel::MsgNoDelete), QStringLiteral("Назначение <ТабN> действует"));
+    }
 }
 
 TEST_P(KadrSettingsDialogs, TheLevelOfADefaultTableLocksItsConditionsFromTheChangeOneUp)
@@ -152,6 +190,74 @@ TEST_P(KadrSettingsDialogs, AnAddedTablesConditionsAndFieldsAreCheckedAndOnlyAnA
     ordinary.kind = kUserAdministrator;
     dialog.ge_btOkClick();
     EXPECT_EQ(Stored(QStringLiteral("Als_SMENY")), QStringLiteral("TAB_N"));
+}
+
+TEST_P(KadrSettingsDialogs, F7PicksANumberFieldOfAnAddedTableThatReplacesTheOldOneOrJoinsIt)
+{
+    {
+        TTblInfo info;
+        Describe(info, QStringLiteral("OTCHET"));
+        AddField(info, "TAB_N", TblKind::Character, 5, 0, QStringLiteral("Табельный номер"));
+        AddField(info, "MOL", TblKind::Character, 5, 0, QStringLiteral("Код мол"));
+        AddField(info, "SHORT", TblKind::Character, 4, 0, QStringLiteral("Табельный"));
+        AddField(info, "WIDE", TblKind::Character, 10, 0, QStringLiteral("Номер работника"));
+        AddField(info, "SUMMA", TblKind::Number, 12, 2, QStringLiteral("Сумма"));
+        MakeTable(info, {});
+    }
+    TgeFChange dialog;
+    dialog.Setup(QStringLiteral("Настройки для таблицы OTCHET"), QStringLiteral("OTCHET"));
+    dialog.show();
+    ASSERT_TRUE(dialog.ge_edTab_Nom->F7Keys.Only.Enabled());
+
+    enum { kKeep = -2 };  // no choice asked
+    struct TPickCase {
+        const char* current;
+        int row;  // the field picked, in the description's order
+        std::vector<std::pair<int, const char*>> questions;  // the answer and the question's start
+        int choice;
+        const char* result;  // null: the edit keeps its value
+    };
+    const TPickCase cases[] = {
+        {"TAB_N", 1, {}, 1, "TAB_N;MOL"},
+        {"TAB_N ", 1, {}, 0, "MOL"},
+        {"TAB_N", 1, {}, -1, nullptr},
+        {"tab_n", 0, {}, kKeep, "TAB_N"},
+        {"TAB_N", 2, {{1, "Длина этого поля меньше необходимой!"}}, kKeep, nullptr},
+        {"", 3, {{mrYes, "Длина этого поля больше необходимой!"}, {mrYes, "Судя по описанию поля"}}, kKeep, "WIDE"},
+        {"", 3, {{mrNo, "Длина этого поля больше необходимой!"}}, kKeep, nullptr},
+        {"TAB_N", 4, {{1, "Неверный тип поля"}}, kKeep, nullptr},
+    };
+    for (const TPickCase& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + " / row " + std::to_string(c.row));
+        dialog.ge_edTab_Nom->SetValue(TMValue(QString::fromUtf8(c.current)));
+        auto picked = WhenModalWindow([](QWidget* w) { return qobject_cast<TSelFieldForm*>(w) != nullptr; },
+                                      [&](QWidget* w) {
+                                          auto* form = qobject_cast<TSelFieldForm*>(w);
+                                          form->ListBox->setCurrentRow(c.row);
+                                          form->OkBtnClick();
+                                      });
+        for (const auto& [answer, start] : c.questions) prompts.Answer(answer, QString::fromUtf8(start));
+        if (c.choice != kKeep) prompts.AnswerChoice(c.choice);
+        TF7Info info;
+        info.Value = dialog.ge_edTab_Nom->Value();
+        dialog.ge_edTab_Nom->OnF7Keys()(dialog.ge_edTab_Nom, info);
+        EXPECT_TRUE(*picked);
+        EXPECT_TRUE(prompts.AllAnswered());
+        if (c.choice != kKeep) {
+            ASSERT_FALSE(prompts.choices.empty());
+            const TAskChoiceArgs& asked = prompts.choices.back();
+            EXPECT_EQ(asked.caption, QStringLiteral("Новое поле для табельного номера"));
+            EXPECT_EQ(asked.items, QStringList({QStringLiteral("Заменить старое поле на новое"),
+                                                QStringLiteral("Добавить новое поле к старому")}));
+            EXPECT_EQ(asked.defaultIndex, 0);
+            EXPECT_EQ(asked.helpContext, 72);
+        }
+        EXPECT_EQ(info.Apply, c.result != nullptr);
+        if (c.result) {
+            EXPECT_EQ(info.Value.AsString(), QString::fromUtf8(c.result));
+            EXPECT_EQ(info.Action, f7aMarkModified);
+        }
+    }
 }
 
 TEST_P(KadrSettingsDialogs, TheListShowsTheDefaultTablesAndNeverRemovesOne)
