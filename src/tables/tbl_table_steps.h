@@ -1,0 +1,31 @@
+#pragma once
+// The per-table steps of the mass table operations: a table probed (and created when it is
+// missing), its indexes made again, the table packed. Each failure raises an Exception whose
+// message is the table alias, ". " and the reason.
+
+#include <QString>
+#include <QStringList>
+
+class TTblInfo;
+
+namespace TableSteps {
+// The reason of a probe refused with that engine code (DbiErr); empty: the table is missing.
+QString ProbeReason(int engineCode);
+// The statement that probes the table without reading or locking a row.
+QString ProbeSql(const TTblInfo& info);
+}  // namespace TableSteps
+
+// Probes the description's table. A missing one is created with `create` (asked first when
+// CallRestrCond().CrQuestion is set), and `created` counts it. `dbfSource` serves only table
+// files, which no server kind here has. True only for a table found as a file in place of
+// another, which never happens here.
+bool CheckTableExists(const TTblInfo& info, bool create, bool dbfSource, int* created = nullptr);
+
+// Makes every described index of the table again, after the probe: a table that cannot be
+// opened keeps its indexes. Each index that fails adds alias + ". Ошибка создания индекса " +
+// name to `protocol`; the number of failures is returned.
+int ReindexTable(const TTblInfo& info, QStringList& protocol);
+
+// Compacts the table's database file on SQLite (once per database while `packed` holds its
+// name); on every other server alias + ". Для этого типа упаковка невозможна".
+void PackTable(const TTblInfo& info, QStringList* packed = nullptr);
