@@ -10,7 +10,11 @@
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
+#include "common/qualified_name.h"
+#include "platform/db/field.h"
 #include "tables/tbl_restruct.h"
+#include "tables/xtable.h"
+#include "tables/xtable_structure.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ constexpr char16_t kCreateRefused[] = u"Отказ от создания";
 constexpr char16_t kCreateFailed[] = u"Ошибка создания таблицы";
 constexpr char16_t kIndexFailed[] = u"Ошибка создания индекса ";
 constexpr char16_t kNoPacking[] = u". Для этого типа упаковка невозможна";
+constexpr char16_t kRestructRefused[] = u"Отказ от изменения структуры";
+constexpr char16_t kGuidOnlyLater[] = u"Проверка структуры только в 11 версии";
 
 // The engine's code for a refused right: the servers' own codes have no class of their own.
 constexpr int kNoAccess = 10498;
@@ -164,6 +170,107 @@ void PackTable(const TTblInfo& info, QStringList* packed)
     }
     try {
         db->Execute(QStringLiteral("VACUUM"));
+    } catch (const Exception& e) {
+        Raise(info, e.Message());
+    }
+}
+
+void ReadTableFieldDefs(const TTblInfo& info, TFieldDefs& defs)
+{
+    TDatabase& db = *GetTblMan()->GetDatabase(info.Database);
+    TQuery q;
+    q.DatabaseName = db.DatabaseName;
+    q.SQL << TableSteps::ProbeSql(info);
+    q.Open();
+    defs = q.FieldDefs();
+    q.Close();
+}
+
+bool CompareStructure(const TTblInfo& info, const TFieldDefs& defs, QStringList& differences,
+                      const TCallRestrCond& settings)
+{
+    differences.clear();
+    bool verdict = false;
+    const auto add = [&](int code, const QString& name, bool condition) {
+        differences << FormatTblString(code, {name});
+        verdict = verdict || condition;
+    };
+    int stored = 0;
+    for (const auto& desc : info.Fields) {
+        if (desc->ColumnKind != 0) continue;
+        ++stored;
+        const TFieldDef* def = defs.Find(desc->FieldName);
+        if (!def) {
+            add(TblMsg::NoTableField, desc->FieldName, settings.NoFld);
+            continue;
+        }
+        int subtype = 0;
+        const int kind = FieldTypeToKind(def->DataType, subtype);
+        if (!StoredTypeMatches(*desc, kind, subtype, info.ServerKind)) {
+            add(TblMsg::FieldTypeDiffers, def->Name, settings.TypeFld);
+            continue;
+        }
+        if (desc->Kind == TblKind::Character && kind == TblKind::Character && def->Size < desc->Length)
+            add(TblMsg::FieldSizeDiffers, def->Name, settings.LenFld);
+        else if (desc->Kind == TblKind::Number && info.ServerKind == TblServer::Paradox && subtype == 16 &&
+                 def->Size < desc->Length)
+            add(TblMsg::FieldSizeDiffers, def->Name, settings.LenFld);
+        // A larger column is no difference; the servers keep other numbers whole.
+    }
+    if (!differences.isEmpty() || (settings.MoreFld && defs.Count() > stored)) {
+        for (int i = 0; i < defs.Count(); ++i) {
+            if (info.Fields.IndexOfName(defs.Items(i).Name) < 0)
+                add(TblMsg::NoDescribedField, defs.Items(i).Name, settings.DelFld);
+        }
+    }
+    return verdict;
+}
+
+namespace {
+
+bool RestructSteps(TTblInfo& info)
+{
+    TTblMan& man = *GetTblMan();
+    const TCallRestrCond& settings = CallRestrCond();
+    const int temp = CheckRestructTempTable(info, false);
+    if (temp == RestructTemp::Cancel) Raise(info, Text(kRestructRefused));
+    const bool fromDbf = temp == RestructTemp::None && CheckTableExists(info, false, true);
+    man.FlushSchemaCache(info);
+    bool show;
+    if (settings.All || fromDbf || temp == RestructTemp::Use) {
+        show = settings.Regime() == 0;
+    } else {
+        for (const auto& field : info.Fields) {
+            if (field->SubType == TblSubtype::Guid) Raise(info, Text(kGuidOnlyLater));
+        }
+        TFieldDefs defs;
+        ReadTableFieldDefs(info, defs);
+        QStringList differences;
+        show = CompareStructure(info, defs, differences, settings);
+        if (!show) {
+            if (temp == RestructTemp::Drop) {
+                try {
+                    man.DropTable(QualifiedNameToAlias(info.PhysicalName, info.ServerKind), info.ServerKind, true,
+                                  info.Database);
+                } catch (const Exception&) {
+                    throw ERestructError(RestructCode::TempDrop);
+                }
+            }
+            return false;
+        }
+        if (settings.Message && !ShowStruErrDialog(MakeStruErrView(info.Alias, differences)))
+            Raise(info, Text(kRestructRefused));
+    }
+    if (!man.RestructTable(info, false, show, temp)) Raise(info, Text(kRestructRefused));
+    return true;
+}
+
+}  // namespace
+
+bool RestructOneTable(TTblInfo& info)
+{
+    try {
+        return RestructSteps(info);
     } catch (const Exception& e) {
         Raise(info, e.Message());
     }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class TCallRestrCond;
+class TFieldDefs;
 class TTblInfo;
 
 namespace TableSteps {
@@ -20,6 +22,20 @@ QString ProbeSql(const TTblInfo& info);
 // files, which no server kind here has. True only for a table found as a file in place of
 // another, which never happens here.
 bool CheckTableExists(const TTblInfo& info, bool create, bool dbfSource, int* created = nullptr);
+
+// The columns of the description's table as the server describes them, read by the probe.
+void ReadTableFieldDefs(const TTblInfo& info, TFieldDefs& defs);
+
+// The differences between the table's columns and the description's stored fields, as the
+// string table words them; true when one of a condition that `settings` sets was found. A
+// column of the table that the description lacks is listed only after another difference
+// or with MoreFld.
+bool CompareStructure(const TTblInfo& info, const TFieldDefs& defs, QStringList& differences,
+                      const TCallRestrCond& settings);
+
+// Brings the table to its description when the settings call for it (CallRestrCond): true
+// when it was restructured, false when nothing had to be done.
+bool RestructOneTable(TTblInfo& info);
 
 // Makes every described index of the table again, after the probe: a table that cannot be
 // opened keeps its indexes. Each index that fails adds alias + ". Ошибка создания индекса " +

@@ -3,11 +3,13 @@
 // server's catalogue by plain SQL.
 
 #include "platform/db/database.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "tables/tbl_restruct.h"
 #include "tables/tbl_table_steps.h"
+#include "tables/xtable_structure.h"
 #include "xtable_fixture.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +55,12 @@ class TableStepsTest : public XTableTest {
 protected:
     void TearDown() override
     {
-        CallRestrCond().CrQuestion = true;
+        const TCallRestrCond defaults;
+        TCallRestrCond& settings = CallRestrCond();
+        settings.CrQuestion = defaults.CrQuestion;
+        settings.Message = defaults.Message;
+        settings.All = defaults.All;
+        settings.LenFld = defaults.LenFld;
         XTableTest::TearDown();
     }
     QStringList Column(const QString& sql)
@@ -204,6 +211,150 @@ TEST_P(TableStepsTest, PackingCompactsSqliteOnceAndRefusesOtherServers)
         EXPECT_EQ(ErrorOf([&] { PackTable(missing); }), QStringLiteral("GONE. Таблица отсутствует"));
     }
     EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
+}
+
+TEST_P(TableStepsTest, TheComparisonListsEachDifferenceAndTheSetConditionsGiveTheVerdict)
+{
+    MakeCards();
+    enum Change { Same, NoField, Shorter, Longer, WrongType, Extra };
+    const struct {
+        Change change;
+        bool moreFld;
+        bool conditionOff;  // the condition of this difference cleared
+        const char* differences;
+        bool verdict;
+    } cases[] = {
+        {Same, false, false, "", false},
+        {NoField, false, false, "В таблице нет поля 'NEWF'", true},
+        {NoField, false, true, "В таблице нет поля 'NEWF'", false},
+        {Shorter, false, false, "Размер поля 'NAIM' не соответствует описанию", true},
+        {Shorter, false, true, "Размер поля 'NAIM' не соответствует описанию", false},
+        {Longer, false, false, "", false},
+        {WrongType, false, false, "Тип поля 'SUMMA' не соответствует описанию", true},
+        {Extra, false, false, "", false},
+        {Extra, true, false, "В описании таблицы нет поля 'KOD'", true},
+        {Extra, true, true, "В описании таблицы нет поля 'KOD'", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.change << c.moreFld << c.conditionOff);
+        TTblInfo info;
+        DescribeCards(info);
+        TCallRestrCond settings;
+        settings.MoreFld = c.moreFld;
+        switch (c.change) {
+        case Same: break;
+        case NoField: AddField(info, "NEWF", 1, 5); settings.NoFld = !c.conditionOff; break;
+        case Shorter: info.FindFieldByName("NAIM")->Length = 40; settings.LenFld = !c.conditionOff; break;
+        case Longer: info.FindFieldByName("NAIM")->Length = 5; break;
+        case WrongType: info.FindFieldByName("SUMMA")->Kind = 2; break;
+        case Extra: info.Fields.Delete(info.Fields.IndexOfName("KOD")); settings.DelFld = !c.conditionOff; break;
+        }
+        TFieldDefs defs;
+        ReadTableFieldDefs(info, defs);
+        QStringList differences;
+        EXPECT_EQ(CompareStructure(info, defs, differences, settings), c.verdict);
+        EXPECT_EQ(differences.join('|'), QString(c.differences));
+    }
+    // After another difference the extra column is listed without MoreFld.
+    TTblInfo info;
+    DescribeCards(info);
+    info.Fields.Delete(info.Fields.IndexOfName("KOD"));
+    info.FindFieldByName("NAIM")->Length = 40;
+    TFieldDefs defs;
+    ReadTableFieldDefs(info, defs);
+    QStringList differences;
+    EXPECT_TRUE(CompareStructure(info, defs, differences, TCallRestrCond()));
+    EXPECT_EQ(differences.join('|'), QStringLiteral("Размер поля 'NAIM' не соответствует описанию|"
+                                                    "В описании таблицы нет поля 'KOD'"));
+}
+
+TEST_P(TableStepsTest, OneTableIsRestructuredOnlyWhenTheSettingsCallForIt)
+{
+    MakeCards();
+    QStringList calls;
+    const auto installed = TblRestructSteps().RestructTable;
+    bool accept = true;
+    TblRestructSteps().RestructTable = [&](TTblInfo& info, bool askVersion, bool show, int tempMode) {
+        calls << QStringLiteral("%1 %2 %3 %4").arg(info.Alias).arg(askVersion).arg(show).arg(tempMode);
+        return accept;
+    };
+    std::vector<TStruErrView> shown;
+    const TStruErrDialog previous = SetTblStruErrDialog([&](const TStruErrView& v) {
+        shown.push_back(v);
+        return false;
+    });
+    const auto run = [&](TTblInfo& info) {
+        QString error;
+        bool result = false;
+        error = ErrorOf([&] { result = RestructOneTable(info); });
+        return error.isEmpty() ? QString::number(result) : error;
+    };
+    TCallRestrCond& settings = CallRestrCond();
+
+    TTblInfo same;
+    DescribeCards(same);
+    EXPECT_EQ(run(same), "0");
+    EXPECT_TRUE(calls.isEmpty() && shown.empty());
+
+    TTblInfo shorter;
+    DescribeCards(shorter);
+    shorter.FindFieldByName("NAIM")->Length = 40;
+    EXPECT_EQ(run(shorter), QStringLiteral("CARDS. Отказ от изменения структуры"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Caption, QStringLiteral("Ошибка открытия таблицы 'CARDS'"));
+    EXPECT_EQ(shown[0].Details, QStringList{"Размер поля 'NAIM' не соответствует описанию"});
+    EXPECT_TRUE(calls.isEmpty());
+
+    settings.Message = false;
+    EXPECT_EQ(run(shorter), "1");
+    EXPECT_EQ(calls, QStringList{"CARDS 0 1 0"});
+    accept = false;
+    EXPECT_EQ(run(shorter), QStringLiteral("CARDS. Отказ от изменения структуры"));
+    accept = true;
+
+    // Forced: no comparison; the window only in the manual regime.
+    calls.clear();
+    settings.All = true;
+    settings.LenFld = false;
+    EXPECT_EQ(run(same), "1");
+    EXPECT_EQ(calls, QStringList{"CARDS 0 0 0"});
+    settings.All = false;
+
+    TTblInfo guid;
+    DescribeCards(guid);
+    AddField(guid, "UID", 4, 36)->SubType = 136;
+    EXPECT_EQ(run(guid), QStringLiteral("CARDS. Проверка структуры только в 11 версии"));
+    TTblInfo missing;
+    DescribeCards(missing);
+    missing.Alias = missing.PhysicalName = "GONE";
+    // The reason of the probe keeps its one table prefix.
+    EXPECT_EQ(run(missing), QStringLiteral("GONE. Таблица отсутствует"));
+
+    SetTblStruErrDialog(previous);
+    TblRestructSteps().RestructTable = installed;
+    EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
+}
+
+TEST(TableSteps, ServersThatStoreAFieldTheirOwnWayShowNoTypeDifference)
+{
+    TTblInfo info;
+    info.Alias = info.PhysicalName = "OC_NOM";
+    TTblField* text = info.Fields.Add();
+    text->FieldName = "TXT";
+    text->Kind = 4;
+    text->SubType = 135;
+    text->Length = 8000;
+    TFieldDefs defs;
+    defs.Add("TXT", ftString, 8000);
+    const struct {
+        int kind;
+        bool differs;
+    } cases[] = {{3, false}, {7, false}, {4, true}};
+    for (const auto& c : cases) {
+        info.ServerKind = quint8(c.kind);
+        QStringList differences;
+        EXPECT_EQ(CompareStructure(info, defs, differences, TCallRestrCond()), c.differs) << c.kind;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TableStepsTest, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
