@@ -53,19 +53,20 @@ bool IsDbfKind(const TTblInfo& info)
     return info.ServerKind == TblServer::Dbase || info.ServerKind == TblServer::FoxPro;
 }
 
-int EngineCodeOf(const EDBEngineError& e)
+}  // namespace
+
+int TableSteps::EngineCodeOf(const EDBEngineError& e)
 {
     for (int i = 0; i < e.ErrorCount(); ++i) {
         const TDBError& entry = e.Errors(i);
-        // Firebird: "no permission for ... access"; SQLite: a file it may not read.
+        // Firebird's "no permission for ... access" (SQL code and status code); SQLite's
+        // refused authorisation.
         if (entry.NativeError == -551 || entry.NativeError == 335544352 || entry.NativeError == 23 ||
             entry.Message.contains(QLatin1String("no permission"), Qt::CaseInsensitive))
             return kNoAccess;
     }
     return e.ErrorCode();
 }
-
-}  // namespace
 
 QString TableSteps::ProbeReason(int engineCode)
 {
@@ -110,7 +111,7 @@ bool CheckTableExists(const TTblInfo& info, bool create, bool /*dbfSource*/, int
         q.Close();
         return false;
     } catch (const EDBEngineError& e) {
-        const QString reason = TableSteps::ProbeReason(EngineCodeOf(e));
+        const QString reason = TableSteps::ProbeReason(TableSteps::EngineCodeOf(e));
         if (!reason.isEmpty()) Raise(info, reason);
         engineMessage = e.Message();
     } catch (const Exception& e) {

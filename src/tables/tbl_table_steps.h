@@ -6,11 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+class EDBEngineError;
 class TCallRestrCond;
 class TFieldDefs;
 class TTblInfo;
 
 namespace TableSteps {
+// The engine code of a refused probe, with a refused right told apart from the others.
+int EngineCodeOf(const EDBEngineError& error);
 // The reason of a probe refused with that engine code (DbiErr); empty: the table is missing.
 QString ProbeReason(int engineCode);
 // The statement that probes the table without reading or locking a row.

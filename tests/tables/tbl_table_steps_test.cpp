@@ -3,6 +3,7 @@
 // server's catalogue by plain SQL.
 
 #include "platform/db/database.h"
+#include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "support/error_text.h"
@@ -27,6 +28,23 @@ TEST(TableSteps, EngineCodesGiveTheirReasonsAndTheProbeQuotesItsName)
         {13059, "Неизвестная ошибка открытия таблицы"},
     };
     for (const auto& c : cases) EXPECT_EQ(TableSteps::ProbeReason(c.code), QString(c.reason)) << c.code;
+    // A refused right is the servers' own code or text; the others keep their class.
+    const struct {
+        int engine, native;
+        const char* text;
+        int code;
+    } refusals[] = {
+        {13059, -551, "no permission for SELECT access to TABLE CARDS", 10498},
+        {13059, 335544352, "", 10498},
+        {13059, 0, "no permission for read/write access", 10498},
+        {13059, 23, "not authorized", 10498},
+        {10024, 0, "no such table: CARDS", 10024},
+        {10241, -901, "lock conflict", 10241},
+    };
+    for (const auto& r : refusals) {
+        const EDBEngineError e(r.text, {TDBError{r.engine, r.native, r.text}}, "SELECT");
+        EXPECT_EQ(TableSteps::EngineCodeOf(e), r.code) << r.native;
+    }
 
     TTblInfo info;
     info.Alias = "OC_NOM";
