@@ -39,6 +39,11 @@ struct TSelVals;
 // The engine's table types; the SQL kinds keep whatever was set.
 enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 
+// Whether a column that maps to `kind` and `subtype` (FieldTypeToKind) stores the described
+// field on that server kind: the same kind, or the server's own storage of it (a boolean as a
+// small number, a long or UNICODE text, a GUID as a text, a date as a timestamp).
+bool StoredTypeMatches(const TTblField& desc, int kind, int subtype, int serverKind);
+
 // A small base so that the alias is a property of its own, written through a virtual setter.
 class TPreXTable : public TTable {
 public:

@@ -62,6 +62,13 @@ bool AcceptedAsSpecial(const TTblField& desc, int serverKind)
 
 }  // namespace
 
+bool StoredTypeMatches(const TTblField& desc, int kind, int subtype, int serverKind)
+{
+    return kind == desc.Kind || (kind == TblKind::Character && AcceptedAsCharacter(desc, serverKind)) ||
+           AcceptedAsDate(desc, subtype) || (kind == TblKind::Number && AcceptedAsNumber(desc, serverKind)) ||
+           (kind == TblKind::Special && AcceptedAsSpecial(desc, serverKind));
+}
+
 QString TXTable::LookupCaption(const TTblField& desc) const
 {
     return desc.Caption.isEmpty() ? desc.FieldName : desc.Caption;
@@ -87,10 +94,7 @@ void TXTable::CreateStoredField(TTblField& desc, QStringList& differences)
     }
     int subtype = 0;
     const int kind = FieldTypeToKind(def->DataType, subtype);
-    if (kind != desc.Kind && !(kind == TblKind::Character && AcceptedAsCharacter(desc, FTblInfo->ServerKind)) &&
-        !AcceptedAsDate(desc, subtype) &&
-        !(kind == TblKind::Number && AcceptedAsNumber(desc, FTblInfo->ServerKind)) &&
-        !(kind == TblKind::Special && AcceptedAsSpecial(desc, FTblInfo->ServerKind))) {
+    if (!StoredTypeMatches(desc, kind, subtype, FTblInfo->ServerKind)) {
         differences << FormatTblString(TblMsg::FieldTypeDiffers, {def->Name});
         return;
     }

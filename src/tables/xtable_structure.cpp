@@ -43,6 +43,11 @@ TStruErrDialog SetTblStruErrDialog(TStruErrDialog dialog)
     return dialog;
 }
 
+bool ShowStruErrDialog(const TStruErrView& view)
+{
+    return Dialog() && Dialog()(view) && view.RestructVisible;
+}
+
 TStruErrView MakeStruErrView(const QString& alias, const QStringList& differences)
 {
     TStruErrView v;
@@ -83,7 +88,7 @@ bool ResolveStructureDifferences(TXTable& table, const QStringList& differences)
     for (const auto& desc : table.TblInfo().Fields)
         if (desc->ColumnKind == 0 && differences.contains(FormatTblString(TblMsg::NoTableField, {desc->FieldName})))
             missing << desc->FieldName;
-    if (!Dialog() || !Dialog()(view) || !view.RestructVisible) return false;
+    if (!ShowStruErrDialog(view)) return false;
     // Any other difference rebuilds the table after its description in the restructuring
     // dialog, which may give it another physical name; columns that a newer description
     // added are made in place, empty in the rows that stand.

@@ -28,6 +28,8 @@ TStruErrDialog SetTblStruErrDialog(TStruErrDialog dialog);
 // The dialog's texts and gating for the table's differences, by the current user's kind,
 // the program's version and the two versions of the database.
 TStruErrView MakeStruErrView(const QString& alias, const QStringList& differences);
+// The dialog shown over the view; true when the user chose the restructuring it offers.
+bool ShowStruErrDialog(const TStruErrView& view);
 
 // The opening could not read the physical table: when the catalogue confirms it is absent
 // and the user is an administrator, asks whether to create it and creates it (never over an
