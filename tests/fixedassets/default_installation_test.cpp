@@ -2088,7 +2088,7 @@ TEST_F(DefaultInstallation, TheSampleTransportStagesComeWithTheirMapsTargetsAndF
     }
     q.Close();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("00000001 FILIAL OBOROT TR_OB"), QStringLiteral("00000002  OB.DBF TR_OB"),
-                                 QStringLiteral("00000003  PROV.DBF G_X")}));
+                                 QStringLiteral("00000003  PROV.DBF G_X"), QStringLiteral("00000004  OB.DBF TR_OB")}));
     TTblInfo target;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_OB"), target));
     for (const auto& [mark, width] : {std::pair{"ETAP", 8}, std::pair{"GM_TRAN", 6}}) {
