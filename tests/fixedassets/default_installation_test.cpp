@@ -2081,14 +2081,15 @@ TEST_F(DefaultInstallation, TheSampleTransportStagesComeWithTheirMapsTargetsAndF
         ASSERT_TRUE(GetTblMan()->GetTblInfo(target, info)) << target.toStdString();
         TQuery map;
         map.DatabaseName = QStringLiteral("TRAMIN");
-        map.SQL << QStringLiteral("SELECT PRIEM FROM TRANS_FL WHERE ETAP = :E");
+        map.SQL << QStringLiteral("SELECT PRIEM FROM TRANS_FL WHERE ETAP = :E AND COALESCE(TOVRAZD, 0) = 0");
         map.ParamByName(QStringLiteral("E")).SetAsString(code);
         for (map.Open(); !map.Eof(); map.Next())
             EXPECT_NE(info.FindField(map.Fields()[0].AsString()), nullptr) << code.toStdString() << ' ' << map.Fields()[0].AsString().toStdString();
     }
     q.Close();
     EXPECT_EQ(seen, (QStringList{QStringLiteral("00000001 FILIAL OBOROT TR_OB"), QStringLiteral("00000002  OB.DBF TR_OB"),
-                                 QStringLiteral("00000003  PROV.DBF G_X")}));
+                                 QStringLiteral("00000003  PROV.DBF G_X"), QStringLiteral("00000004  OB.DBF TR_OB"),
+                                 QStringLiteral("00000005  OB.DBF TR_OB")}));
     TTblInfo target;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_OB"), target));
     for (const auto& [mark, width] : {std::pair{"ETAP", 8}, std::pair{"GM_TRAN", 6}}) {

@@ -6605,6 +6605,128 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
     EXPECT_TRUE(s.prompts.AllAnswered());
 }
 
+// The administrator brings the branch's turnovers in once more with the sample stage that
+// numbers its rows by Generator(4): the rows its formula filter takes from the dBase file get
+// the numbers 101, 102, ... in the file's order, and a second run starts the count again.
+MONTH_STEP(TheBranchsTurnoversNumberedBySequenceWhenTransported)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TDbfReader file(QDir::current().filePath(QStringLiteral("OB.DBF")), 0);
+    QStringList expected;
+    for (int r = 0; r < file.Count(); ++r)
+        if (file.Text(r, file.Field("SUMMA")).toDouble() > 0)
+            expected << QString::number(101 + expected.size()) + u' ' + file.Text(r, file.Field("NOM")).trimmed() + u' ' +
+                            QString::number(file.Text(r, file.Field("SUMMA")).toDouble(), 'f', 2);
+    ASSERT_GE(expected.size(), 2);
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000004"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(window->rclbEtaps->count(), 1);
+    EXPECT_EQ(window->rclbEtaps->item(0)->text(), S("Обороты из файла DBF с нумерацией"));
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const size_t before = s.prompts.shown().size();
+        s.prompts.Answer(mrYes, S("Транспорту подлежат %1 записей\nПроизвести транспорт?").arg(file.Count()))
+            .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+        QTest::mouseClick(window->gbStartTransp, Qt::LeftButton);
+        const QString told = TextsSince(s.prompts, before);
+        EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+        QStringList copied;
+        for (const QString& row : RowsText(QStringLiteral("SELECT ID, NOM, SUMMA FROM TR_OB WHERE ETAP = '00000004' ORDER BY ID"))) {
+            QStringList parts = row.split(u'|');
+            ASSERT_EQ(parts.size(), 3) << row.toStdString();
+            parts[1] = parts[1].trimmed();
+            parts[2] = QString::number(parts[2].toDouble(), 'f', 2);
+            copied << parts.join(u' ');
+        }
+        EXPECT_EQ(copied, expected);
+    }
+    s.Picture(QStringLiteral("transport_sequence_protocol"), window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The sample stage with a goods section: for every turnover the filter takes from the dBase
+// file, the goods rows of its document number in the second file follow it into their own
+// table with the stage's marks; a second run leaves one copy.
+MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TDbfReader main(QDir::current().filePath(QStringLiteral("OB.DBF")), 0);
+    TDbfReader goods(QDir::current().filePath(QStringLiteral("OB_T.DBF")), 0);
+    QStringList taken, expected;
+    for (int r = 0; r < main.Count(); ++r)
+        if (main.Text(r, main.Field("SUMMA")).toDouble() > 0) taken << main.Text(r, main.Field("NOM")).trimmed();
+    for (int r = 0; r < goods.Count(); ++r)
+        if (taken.contains(goods.Text(r, goods.Field("NOM")).trimmed()))
+            expected << goods.Text(r, goods.Field("NOM")).trimmed() + u' ' + goods.Text(r, goods.Field("NAME")).trimmed() + u' ' +
+                            QString::number(goods.Text(r, goods.Field("QTY")).toInt());
+    expected.sort();
+    ASSERT_GE(expected.size(), 2);
+    ASSERT_LT(expected.size(), goods.Count());
+
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000005"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(window->rclbEtaps->count(), 1);
+    EXPECT_EQ(window->rclbEtaps->item(0)->text(), S("Обороты из файла DBF с товарами"));
+
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const size_t before = s.prompts.shown().size();
+        s.prompts.Answer(mrYes, S("Транспорту подлежат %1 записей\nПроизвести транспорт?").arg(main.Count()))
+            .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+        QTest::mouseClick(window->gbStartTransp, Qt::LeftButton);
+        const QString told = TextsSince(s.prompts, before);
+        EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+        QStringList copied;
+        for (const QString& row : RowsText(QStringLiteral("SELECT NOM, NAME, QTY FROM TR_OB_T WHERE ETAP = '00000005'"))) {
+            const QStringList parts = row.split(u'|');
+            ASSERT_EQ(parts.size(), 3) << row.toStdString();
+            copied << parts[0].trimmed() + u' ' + parts[1].trimmed() + u' ' + QString::number(parts[2].toDouble());
+        }
+        copied.sort();
+        EXPECT_EQ(copied, expected);
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM TR_OB_T WHERE ETAP = '00000005' AND ID > 0")),
+                  QString::number(expected.size()));
+    }
+    s.Picture(QStringLiteral("transport_goods_protocol"), window);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
 // form FORMS.DAT holds keeps its bytes, caption and tables.
 MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)

@@ -179,8 +179,11 @@ std::unique_ptr<TEvaluate> MakeEvaluator(TDataSet& source, const QStringList& so
     auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
     ev->AddIds(ids, true, true);
     for (const QString& name : sourceNames) ids->AddDataSet(&source, TEvSId(name));
-    if (other)
+    if (other) {
         for (const QString& name : otherNames) ids->AddDataSet(other, TEvSId(name));
+        // A name without its table's is a field of the data set itself, not of the other.
+        if (!sourceNames.isEmpty()) ids->SelectDataSet(TEvSId(sourceNames.front()));
+    }
     if (withGenerator) {
         auto* functions = new TEvIdsBF(QString(), QString());
         auto id = std::make_unique<TEvIdMem>(QStringLiteral("Generator"), QString(), evtNumber, &GeneratorValue,

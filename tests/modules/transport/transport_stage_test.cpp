@@ -420,7 +420,7 @@ TEST_P(TransportStage, GoodsSectionsFollowTheirMainRows)
     Source({QStringLiteral("1, 'A', '2026-12-03', 0, NULL"), QStringLiteral("2, 'B', '2026-12-04', 0, NULL")});
     int sections = 0;
     const auto section = [&](const QString& code, const QString& source, const QString& mainKey, const QString& goodsKey,
-                             const QString& relation) {
+                             const QString& relation, const std::vector<const char*>& map = {"NOM=GOODS.NOM", "QTY=GOODS.QTY"}) {
         db->Execute(QStringLiteral("UPDATE TRANSP SET AUTOINCOSN = 'ID' WHERE ETAP = '%1'").arg(code));
         ++sections;
         TParams p;
@@ -433,7 +433,7 @@ TEST_P(TransportStage, GoodsSectionsFollowTheirMainRows)
         db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, TOVAUTOINCTOV, "
                                    "TOVRELEXPR, AUTOINCTOV) VALUES (:e, :c, 'Товары', 'TR_G', :s, :m, :g, 'HID', :r, 'GID')"),
                     &p);
-        for (const char* pair : {"NOM=GOODS.NOM", "QTY=GOODS.QTY"})
+        for (const char* pair : map)
             db->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('%1', %2, '%3', '%4')")
                             .arg(code, QString::number(sections), QString::fromLatin1(pair).section(u'=', 0, 0), QString::fromLatin1(pair).section(u'=', 1)));
     };
@@ -447,12 +447,16 @@ TEST_P(TransportStage, GoodsSectionsFollowTheirMainRows)
         const char* code;
         const char* mainKey;
         const char* goodsKey;
+        std::vector<const char*> map;
     };
-    for (const Mode& m : {Mode{"00000031", ">OBOROT.NOM", "NOM"}, Mode{"00000032", "OBOROT.NOM", "GOODS.NOM"}}) {
+    // The goods map reads the goods row by the goods source's name or the goods target's, and
+    // a name alone there is the goods row's field, not the main source's.
+    for (const Mode& m : {Mode{"00000031", ">OBOROT.NOM", "NOM", {"NOM=TR_G.NOM", "QTY=QTY"}},
+                          Mode{"00000032", "OBOROT.NOM", "GOODS.NOM", {"NOM=GOODS.NOM", "QTY=GOODS.QTY"}}}) {
         const QString code = QLatin1String(m.code);
         SCOPED_TRACE(m.code);
         Stage(code, QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_H"), mainMap);
-        section(code, QStringLiteral("GOODS"), QLatin1String(m.mainKey), QLatin1String(m.goodsKey), QStringLiteral("tov.HID = TR_H.ID"));
+        section(code, QStringLiteral("GOODS"), QLatin1String(m.mainKey), QLatin1String(m.goodsKey), QStringLiteral("tov.HID = TR_H.ID"), m.map);
         for (int pass = 1; pass <= 2; ++pass) {
             SCOPED_TRACE(pass);
             const TStageOutcome out = Run(code);
