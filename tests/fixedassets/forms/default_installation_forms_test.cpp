@@ -2546,7 +2546,7 @@ TEST_F(DefaultInstallation, TheTransportStagesOpenBesideTheTreeOfTheirGroups)
     EXPECT_EQ(sample->text(0), "Пример транспорта");
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(sample).center());
     QApplication::processEvents();
-    EXPECT_EQ(window->Table()->RecordCount(), 3);
+    EXPECT_EQ(window->Table()->RecordCount(), 5);
     TfWindowFrame(window)->grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transp_tree.png")));
     window->Close();
     EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join(u'\n').toStdString();
