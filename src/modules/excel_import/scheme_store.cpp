@@ -17,6 +17,33 @@ constexpr int kMaxLevels = 64;
 
 bool TooDeep(const QString& path) { return path.split(u'\\', Qt::SkipEmptyParts).size() > kMaxLevels; }
 
+// The part (or collection) `sourceName` copied whole into `targetName`, made if missing; both
+// are closed however the copy ends, the close failures not hidden.
+bool CopyOpened(TConfigBase& store, bool parts, int targetParent, const QString& targetName, int sourceParent,
+                const QString& sourceName)
+{
+    const auto open = parts ? &TConfigBase::OpenPart : &TConfigBase::OpenCollection;
+    const auto close = parts ? &TConfigBase::ClosePart : &TConfigBase::CloseCollection;
+    const int source = (store.*open)(sourceParent, sourceName, false);
+    if (source < 1) return false;
+    const int target = (store.*open)(targetParent, targetName, true);
+    if (target < 1) {
+        (store.*close)(source);
+        return false;
+    }
+    try {
+        if (parts) store.CopyParts(target, store, source);
+        else store.CopyProperties(target, store, source);
+    } catch (...) {
+        (store.*close)(target);
+        (store.*close)(source);
+        throw;
+    }
+    (store.*close)(target);
+    (store.*close)(source);
+    return true;
+}
+
 }  // namespace
 
 TCBExt::TCBExt(const QString& fileName, const QString& basePath, const QString& partName)
@@ -340,45 +367,13 @@ bool TCBExt::CopyCollection(int targetPart, const QString& targetName, bool over
         if (!overwrite) return false;
         if (!store_.DeleteCollection(targetPart, targetName)) return false;
     }
-    const int source = store_.OpenCollection(sourcePart, sourceName, false);
-    if (source < 1) return false;
-    const int target = store_.OpenCollection(targetPart, targetName, true);
-    if (target < 1) {
-        store_.CloseCollection(source);
-        return false;
-    }
-    try {
-        store_.CopyProperties(target, store_, source);
-    } catch (...) {
-        store_.CloseCollection(target);
-        store_.CloseCollection(source);
-        throw;
-    }
-    store_.CloseCollection(target);
-    store_.CloseCollection(source);
-    return true;
+    return CopyOpened(store_, false, targetPart, targetName, sourcePart, sourceName);
 }
 
 bool TCBExt::CopyPart(int targetParent, const QString& targetName, const QString& sourceName, int sourceParent)
 {
     if (!opened_ || targetParent == sourceParent) return false;
-    const int source = store_.OpenPart(sourceParent, sourceName, false);
-    if (source < 1) return false;
-    const int target = store_.OpenPart(targetParent, targetName, true);
-    if (target < 1) {
-        store_.ClosePart(source);
-        return false;
-    }
-    try {
-        store_.CopyParts(target, store_, source);
-    } catch (...) {
-        store_.ClosePart(target);
-        store_.ClosePart(source);
-        throw;
-    }
-    store_.ClosePart(target);
-    store_.ClosePart(source);
-    return true;
+    return CopyOpened(store_, true, targetParent, targetName, sourceParent, sourceName);
 }
 
 bool TCBExt::CopyNode(int targetParent, const QString& targetName, bool overwrite, const QString& sourceName,
