@@ -52,16 +52,7 @@ bool TextToBool(const QString& text)
 
 void ReplaceSubstrings(QString& text, const QString& searched, const QString& replacement)
 {
-    if (searched.isEmpty()) return;
-    QString result;
-    qsizetype from = 0;
-    for (qsizetype at = text.indexOf(searched); at >= 0; at = text.indexOf(searched, from)) {
-        result += QStringView(text).mid(from, at - from);
-        result += replacement;
-        from = at + searched.size();
-    }
-    result += QStringView(text).mid(from);
-    text = result;
+    if (!searched.isEmpty()) text.replace(searched, replacement);
 }
 
 void SplitPath(const QString& path, QString& folder, QString& last)
