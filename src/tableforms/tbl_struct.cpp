@@ -75,9 +75,8 @@ void DeleteOwnRows(const TTblInfo& info, const QString& owner)
 using TRow = std::vector<std::pair<const char16_t*, QVariant>>;
 
 // A text cut to its column's size, as the column can hold it.
-QVariant Fit(const TTblInfo& info, const QString& alias, const QVariant& value)
+QVariant Fit(const TTblField* f, const QVariant& value)
 {
-    const TTblField* f = info.FindField(alias);
     if (!f || f->Kind != 1 || f->Length <= 0 || value.typeId() != QMetaType::QString) return value;
     const QString text = value.toString();
     if (text.isEmpty()) return QVariant();
@@ -89,9 +88,15 @@ void InsertRows(const TTblInfo& info, const QString& owner, const std::vector<TR
     if (rows.empty()) return;
     QStringList names{Column(info, T(S::OwnerField))};
     QStringList marks{QStringLiteral(":OWNER")};
+    // Every row has the first one's fields in its order: each field's parameter and
+    // description are found once.
+    QStringList params;
+    std::vector<const TTblField*> fits;
     for (const auto& [alias, value] : rows.front()) {
         names << Column(info, T(alias));
         marks << u':' + T(alias);
+        params << T(alias);
+        fits.push_back(info.FindField(params.back()));
     }
     TQuery ins;
     ins.DatabaseName = info.Database;
@@ -99,8 +104,8 @@ void InsertRows(const TTblInfo& info, const QString& owner, const std::vector<TR
                           QStringLiteral(") VALUES (") + marks.join(u',') + u')'};
     for (const TRow& row : rows) {
         ins.ParamByName(QStringLiteral("OWNER")).SetValue(owner);
-        for (const auto& [alias, value] : row)
-            ins.ParamByName(T(alias)).SetValue(Fit(info, T(alias), value));
+        for (size_t i = 0; i < row.size(); ++i)
+            ins.ParamByName(params[qsizetype(i)]).SetValue(Fit(fits[i], row[i].second));
         ins.ExecSQL();
     }
 }
