@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/office/dbf_writer.h"
 #include "refbooks/dbf_reader.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
@@ -91,10 +92,8 @@ std::unique_ptr<TMemoryDataSet> ReadDbfSource(const QString& path)
 {
     TDbfReader file(path, 0);
     auto rows = std::make_unique<TMemoryDataSet>();
-    std::vector<TDbfReader::TFieldInfo> fields;
-    for (int i = 0; i < file.FieldCount(); ++i) {
-        const TDbfReader::TFieldInfo f = file.FieldInfo(i);
-        fields.push_back(f);
+    const std::vector<TDbfColumn> fields = ReadDbfFields(path);
+    for (const TDbfColumn& f : fields) {
         switch (f.Type) {
         case 'N':
         case 'F': rows->FieldDefs().Add(f.Name, f.Decimals == 0 && f.Width < 10 ? ftInteger : ftFloat); break;
