@@ -681,7 +681,7 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                 insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
                 insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
                 for (size_t i = 0; i < pairs_.size(); ++i) {
-                    TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+                    TParam& p = insert.Params()[int(i) + 2];
                     p.Clear();
                     if (int(i) == keyPair_ && numericKey && key) {
                         if (pairs_[i].Target->Decimals == 0) p.SetAsInteger(int(newKey));
@@ -754,7 +754,7 @@ QString TStageRun::Value(const TQuery& insert, const QString& alias) const
 {
     const auto it = placeOf_.constFind(alias);
     if (it == placeOf_.constEnd()) return {};
-    const TParam& p = const_cast<TQuery&>(insert).ParamByName(QStringLiteral("P%1").arg(*it));
+    const TParam& p = const_cast<TQuery&>(insert).Params()[*it];
     return p.IsNull() ? QString() : p.AsString().trimmed();
 }
 
@@ -1051,7 +1051,7 @@ void TStageRun::TransportSection(TSection& sec, qint64 mainKey)
         insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
         insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
         for (size_t i = 0; i < sec.Pairs.size(); ++i) {
-            TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+            TParam& p = insert.Params()[int(i) + 2];
             p.Clear();
             try {
                 sec.Pairs[i].Eval->CalcText(sec.Pairs[i].Expression);
