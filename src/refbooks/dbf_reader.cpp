@@ -82,21 +82,6 @@ TDbfReader::~TDbfReader()
     if (handle_) DBFClose(static_cast<DBFHandle>(handle_));
 }
 
-int TDbfReader::FieldCount() const { return DBFGetFieldCount(static_cast<DBFHandle>(handle_)); }
-
-TDbfReader::TFieldInfo TDbfReader::FieldInfo(int field) const
-{
-    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
-    int width = 0, decimals = 0;
-    DBFGetFieldInfo(static_cast<DBFHandle>(handle_), field, name, &width, &decimals);
-    TFieldInfo info;
-    info.Name = QString::fromLatin1(name).trimmed();
-    info.Type = DBFGetNativeFieldType(static_cast<DBFHandle>(handle_), field);
-    info.Width = width;
-    info.Decimals = decimals;
-    return info;
-}
-
 int TDbfReader::Field(const char* name) const { return DBFGetFieldIndex(static_cast<DBFHandle>(handle_), name); }
 
 QString TDbfReader::Text(int record, int field)

@@ -27,15 +27,6 @@ public:
     TDbfReader& operator=(const TDbfReader&) = delete;
 
     int Count() const { return count_; }
-    // The fields in their order: name, dBase type letter, width and decimals.
-    struct TFieldInfo {
-        QString Name;
-        char Type = 'C';
-        int Width = 0;
-        int Decimals = 0;
-    };
-    int FieldCount() const;
-    TFieldInfo FieldInfo(int field) const;
     // The field's index, -1 when the file has none of that name.
     int Field(const char* name) const;
     // The trimmed text of the field in the record; empty for a field of -1.

@@ -22,6 +22,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/office/dbf_writer.h"
 #include "refbooks/dbf_reader.h"
 #include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
@@ -91,10 +92,8 @@ std::unique_ptr<TMemoryDataSet> ReadDbfSource(const QString& path)
 {
     TDbfReader file(path, 0);
     auto rows = std::make_unique<TMemoryDataSet>();
-    std::vector<TDbfReader::TFieldInfo> fields;
-    for (int i = 0; i < file.FieldCount(); ++i) {
-        const TDbfReader::TFieldInfo f = file.FieldInfo(i);
-        fields.push_back(f);
+    const std::vector<TDbfColumn> fields = ReadDbfFields(path);
+    for (const TDbfColumn& f : fields) {
         switch (f.Type) {
         case 'N':
         case 'F': rows->FieldDefs().Add(f.Name, f.Decimals == 0 && f.Width < 10 ? ftInteger : ftFloat); break;
@@ -682,7 +681,7 @@ void TStageRun::CopyRows(TXTransaction& unit, int count)
                 insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
                 insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
                 for (size_t i = 0; i < pairs_.size(); ++i) {
-                    TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+                    TParam& p = insert.Params()[int(i) + 2];
                     p.Clear();
                     if (int(i) == keyPair_ && numericKey && key) {
                         if (pairs_[i].Target->Decimals == 0) p.SetAsInteger(int(newKey));
@@ -755,7 +754,7 @@ QString TStageRun::Value(const TQuery& insert, const QString& alias) const
 {
     const auto it = placeOf_.constFind(alias);
     if (it == placeOf_.constEnd()) return {};
-    const TParam& p = const_cast<TQuery&>(insert).ParamByName(QStringLiteral("P%1").arg(*it));
+    const TParam& p = const_cast<TQuery&>(insert).Params()[*it];
     return p.IsNull() ? QString() : p.AsString().trimmed();
 }
 
@@ -1052,7 +1051,7 @@ void TStageRun::TransportSection(TSection& sec, qint64 mainKey)
         insert.ParamByName(QStringLiteral("P0")).SetAsString(stage_.Code);
         insert.ParamByName(QStringLiteral("P1")).SetAsString(run_.CurPer);
         for (size_t i = 0; i < sec.Pairs.size(); ++i) {
-            TParam& p = insert.ParamByName(QStringLiteral("P%1").arg(i + 2));
+            TParam& p = insert.Params()[int(i) + 2];
             p.Clear();
             try {
                 sec.Pairs[i].Eval->CalcText(sec.Pairs[i].Expression);
