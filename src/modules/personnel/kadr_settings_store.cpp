@@ -88,10 +88,8 @@ void SaveKadrRelSettings(const QString& alias, const std::vector<std::pair<int, 
     for (const auto& [index, value] : settings)
         if (index == KadrRel::Change || index == KadrRel::NoDelete || index == KadrRel::NoChange)
             if (const QString error = KadrConditionError(alias, value); !error.isEmpty()) throw Exception(error);
-    static const char16_t* const captions[KadrRel::Count] = {ClrCaption, ChgCaption, NoDCaption, NoCCaption,
-                                                             AlsCaption, MsDCaption, MsCCaption};
     InOneTransaction([&] {
-        for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), T(captions[index]), value);
+        for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), KadrRelSettingCaption(index), value);
     });
 }
 
