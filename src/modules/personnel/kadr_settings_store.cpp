@@ -62,16 +62,21 @@ void InOneTransaction(F&& writes)
 
 }  // namespace
 
+void AddKadrConditionIds(TEvaluate& ev, const QString& alias)
+{
+    ev.SetUseTabTran(true);
+    auto* ids = new TEvIdsDB(QString());
+    ev.AddIds(ids, true, true);
+    ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
+    ids->AddAlias(TEvSId(alias));
+}
+
 QString KadrConditionError(const QString& alias, const QString& condition)
 {
     if (IsKadrTrue(condition) || IsKadrFalse(condition)) return {};
     try {
         TEvaluate ev;
-        ev.SetUseTabTran(true);
-        auto* ids = new TEvIdsDB(QString());
-        ev.AddIds(ids, true, true);
-        ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
-        ids->AddAlias(TEvSId(alias));
+        AddKadrConditionIds(ev, alias);
         ev.CalcText(condition);
         if (ev.Result.Type != evtLogical) return T(NotLogical);
     } catch (const Exception& e) {
