@@ -80,6 +80,8 @@ QString KadrRelSettingName(const QString& alias, int index)
     return T(kPrefixes.at(size_t(index))) + KadrRelTableKey(alias);
 }
 
+QString KadrRelSettingCaption(int index) { return T(kCaptions.at(size_t(index))); }
+
 const TKadrRelations* FindDefaultKadrRelation(const QString& alias)
 {
     for (const TKadrRelations& row : DefaultKadrRelations)

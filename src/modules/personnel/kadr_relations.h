@@ -38,6 +38,8 @@ inline constexpr int Count = 7;
 QString KadrRelTableKey(const QString& alias);
 // The parameter name of a setting of the table.
 QString KadrRelSettingName(const QString& alias, int index);
+// The caption of the setting's record.
+QString KadrRelSettingCaption(int index);
 // The default row whose alias is exactly this one (letter case included), or null.
 const TKadrRelations* FindDefaultKadrRelation(const QString& alias);
 // How much of a table's settings is fixed: 0 outside the default list, else 3, 2 or 1.

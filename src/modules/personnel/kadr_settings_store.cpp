@@ -62,16 +62,21 @@ void InOneTransaction(F&& writes)
 
 }  // namespace
 
+void AddKadrConditionIds(TEvaluate& ev, const QString& alias)
+{
+    ev.SetUseTabTran(true);
+    auto* ids = new TEvIdsDB(QString());
+    ev.AddIds(ids, true, true);
+    ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
+    ids->AddAlias(TEvSId(alias));
+}
+
 QString KadrConditionError(const QString& alias, const QString& condition)
 {
     if (IsKadrTrue(condition) || IsKadrFalse(condition)) return {};
     try {
         TEvaluate ev;
-        ev.SetUseTabTran(true);
-        auto* ids = new TEvIdsDB(QString());
-        ev.AddIds(ids, true, true);
-        ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
-        ids->AddAlias(TEvSId(alias));
+        AddKadrConditionIds(ev, alias);
         ev.CalcText(condition);
         if (ev.Result.Type != evtLogical) return T(NotLogical);
     } catch (const Exception& e) {
@@ -88,10 +93,8 @@ void SaveKadrRelSettings(const QString& alias, const std::vector<std::pair<int, 
     for (const auto& [index, value] : settings)
         if (index == KadrRel::Change || index == KadrRel::NoDelete || index == KadrRel::NoChange)
             if (const QString error = KadrConditionError(alias, value); !error.isEmpty()) throw Exception(error);
-    static const char16_t* const captions[KadrRel::Count] = {ClrCaption, ChgCaption, NoDCaption, NoCCaption,
-                                                             AlsCaption, MsDCaption, MsCCaption};
     InOneTransaction([&] {
-        for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), T(captions[index]), value);
+        for (const auto& [index, value] : settings) Write(KadrRelSettingName(alias, index), KadrRelSettingCaption(index), value);
     });
 }
 

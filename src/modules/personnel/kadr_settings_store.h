@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+class TEvaluate;
+
+// The names a condition reads: the translator tables, and the fields of KADRY and of the table.
+void AddKadrConditionIds(TEvaluate& ev, const QString& alias);
 // Empty when the condition is ИСТИНА, ЛОЖЬ or a formula with a logical result over KADRY and
 // the table; else the message of what is wrong with it.
 QString KadrConditionError(const QString& alias, const QString& condition);

@@ -40,19 +40,27 @@ QString KadrTableName(const TTblInfo& info) { return SqlIdentifier(info.Physical
 
 bool KadrSameDatabase(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-bool KadrConditionHolds(const QString& condition, TDataSet& card, TDataSet& rows, const QString& alias)
+TKadrCondition::TKadrCondition(const QString& condition, TDataSet& card, TDataSet& rows, const QString& alias)
+    : condition_(condition)
 {
-    if (IsKadrTrue(condition)) return true;
-    if (IsKadrFalse(condition)) return false;
-    TEvaluate ev;
-    ev.SetUseTabTran(true);
+    if (IsKadrTrue(condition_) || IsKadrFalse(condition_)) return;
+    ev_ = std::make_unique<TEvaluate>();
+    ev_->Flags |= TEvaluate::efKeepPol;
+    ev_->SetUseTabTran(true);
     auto* ids = new TEvIdsDB(QString());
-    ev.AddIds(ids, true, true);
+    ev_->AddIds(ids, true, true);
     ids->AddDataSet(&card, TEvSId(QStringLiteral("KADRY")));
     ids->AddDataSet(&rows, TEvSId(alias));
-    ev.CalcText(condition);
-    if (ev.Result.Type != evtLogical) throw Exception(T(NotLogical));
-    return ev.Result.AsBool();
+}
+
+TKadrCondition::~TKadrCondition() = default;
+
+bool TKadrCondition::Holds()
+{
+    if (!ev_) return IsKadrTrue(condition_);
+    ev_->CalcText(condition_);
+    if (ev_->Result.Type != evtLogical) throw Exception(T(NotLogical));
+    return ev_->Result.AsBool();
 }
 
 TKadrWait::TKadrWait(const QString& text) { SetWaitMessage(text, true, true); }

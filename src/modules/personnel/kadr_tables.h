@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class TDataSet;
+class TEvaluate;
 class TTblInfo;
 
 // A refusal found on the way: its message is shown or raised by the caller.
@@ -30,7 +33,20 @@ bool KadrSameDatabase(const QString& a, const QString& b);
 // The condition of a setting on the current rows of the card (as KADRY) and of the
 // subordinate table (as its alias): ИСТИНА and ЛОЖЬ without evaluating, any other text as a
 // formula with a logical result ("Тип выражения должен быть логический!" otherwise).
-bool KadrConditionHolds(const QString& condition, TDataSet& card, TDataSet& rows, const QString& alias);
+// One evaluator serves every row of the table: the formula is read once and calculated again
+// on each current row.
+class TKadrCondition {
+public:
+    TKadrCondition(const QString& condition, TDataSet& card, TDataSet& rows, const QString& alias);
+    ~TKadrCondition();
+    TKadrCondition(const TKadrCondition&) = delete;
+    TKadrCondition& operator=(const TKadrCondition&) = delete;
+    bool Holds();
+
+private:
+    QString condition_;
+    std::unique_ptr<TEvaluate> ev_;
+};
 
 // The wait message pushed for an operation, popped however it ends.
 class TKadrWait {

@@ -90,8 +90,9 @@ void CheckDeletionBan(const QString& alias, TXTable& card, const QString& number
     q.SQL << QStringLiteral("SELECT * FROM ") + KadrTableName(*info) << QStringLiteral(" WHERE ") + where;
     q.ParamByName(QStringLiteral("tabn")).SetAsString(number);
     q.Open();
+    TKadrCondition banned(condition, card, q, alias);
     for (; !q.Eof(); q.Next()) {
-        if (!KadrConditionHolds(condition, card, q, alias)) continue;
+        if (!banned.Holds()) continue;
         const QString message = GetKadrRelSetting(alias, KadrRel::MsgNoDelete);
         throw TKadrRefusal{message.trimmed().isEmpty() ? T(DeleteBanHead) + alias + T(DeleteBanTail) + number
                                                        : KadrBanMessage(message, number)};

@@ -76,13 +76,15 @@ std::optional<TTabNChange> CheckTable(const QString& alias, const QString& oldNu
     const TTblField* key = PrimaryKeyField(*info);
     TTabNChange entry{alias, {}, {}};
     bool retained = false;
+    TKadrCondition banned(noChange, card, q, alias);
+    TKadrCondition changed(change, card, q, alias);
     for (; !q.Eof(); q.Next()) {
-        if (KadrConditionHolds(noChange, card, q, alias)) {
+        if (banned.Holds()) {
             const QString message = GetKadrRelSetting(alias, KadrRel::MsgNoChange);
             throw TKadrRefusal{message.trimmed().isEmpty() ? T(InTable) + alias + T(ChangeBanHead) + oldNumber
                                                            : KadrBanMessage(message, oldNumber)};
         }
-        if (!KadrConditionHolds(change, card, q, alias)) {
+        if (!changed.Holds()) {
             retained = true;
             continue;
         }

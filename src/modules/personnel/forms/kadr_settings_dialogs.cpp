@@ -19,7 +19,6 @@
 #include "platform/base/prompts.h"
 #include "tableforms/forms/sel_entry_forms.h"
 #include "tables/forms/sel_field_form.h"
-#include "tables/ev_ids_db.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_info.h"
 #include "tables/tbl_man.h"
@@ -203,11 +202,7 @@ void TgeFChange::ResBuild(TGetEdit* sender, TF7Info& info)
     if (Locked(sender)) return;
     try {
         TEvaluate ev;
-        ev.SetUseTabTran(true);
-        auto* ids = new TEvIdsDB(QString());
-        ev.AddIds(ids, true, true);
-        ids->AddAlias(TEvSId(QStringLiteral("KADRY")));
-        ids->AddAlias(TEvSId(Alias));
+        AddKadrConditionIds(ev, Alias);
         ev.SetText(sender->Value().AsString());
         if (!ShowExprBuilder(ev, evtLogical, QString())) return;
         info.Value = TMValue(ev.Text);
