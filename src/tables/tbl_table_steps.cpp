@@ -196,7 +196,18 @@ int ReindexTable(const TTblInfo& info, QStringList& protocol)
             }))
             return 0;
         for (const auto& index : info.Indexes) {
-            if (!AllOrNothing(info, db, [&] { man.CreateIndex(info, *index); })) {
+            if (!AllOrNothing(info, db, [&] {
+                    // A primary key stands under whatever name the table was made with: it
+                    // goes with the new one.
+                    if (index->Primary && db.ServerKind() == skInterBase) {
+                        TFirebirdDdl ddl(db);
+                        const QString table = info.PhysicalName.trimmed();
+                        for (const auto& key : ddl.KeyConstraints(table)) {
+                            if (key.Type == QLatin1String("PRIMARY KEY")) ddl.DropConstraint(table, key.Name);
+                        }
+                    }
+                    man.CreateIndex(info, *index);
+                })) {
                 protocol << info.Alias + QStringLiteral(". ") + Text(kIndexFailed) + index->Name;
                 ++failures;
             }
