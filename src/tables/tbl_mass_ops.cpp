@@ -123,13 +123,12 @@ std::vector<TTblItem*> LoaderItems(const TStringList& tables, const QString& ali
     return items;
 }
 
-int LoaderStartRow(const std::vector<TTblItem*>& items, const QString& lastLoaded)
+int LoaderStartRow(const QStringList& names, const QString& lastLoaded)
 {
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (items[i]->Alias().compare(lastLoaded, Qt::CaseInsensitive) == 0)
-            return i + 1 < items.size() ? int(i) + 1 : -1;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(lastLoaded, Qt::CaseInsensitive) == 0) return i + 1 < names.size() ? int(i) + 1 : -1;
     }
-    return items.empty() ? -1 : 0;
+    return names.isEmpty() ? -1 : 0;
 }
 
 QString TablesWord(int count) { return PluralFormText(Text(kTablesForms), count); }

@@ -58,9 +58,9 @@ QString MassMessageText();
 
 // The rows the loader offers for an alias: the auto-created tables of that alias, in list order.
 std::vector<TTblItem*> LoaderItems(const TStringList& tables, const QString& alias);
-// The row preselected after `lastLoaded`: the next one, the first when none has that name, -1
-// after the last.
-int LoaderStartRow(const std::vector<TTblItem*>& items, const QString& lastLoaded);
+// The row of the picker's `names` preselected after `lastLoaded` (compared without regard to
+// case): the next one, the first when none has that name, -1 after the last.
+int LoaderStartRow(const QStringList& names, const QString& lastLoaded);
 
 class TMassOperations {
 public:

@@ -217,6 +217,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_index_check.h"
+#include "tables/tbl_mass_ops.h"
 #include "tables/tbl_services.h"
 
 #include <QAction>
@@ -3065,7 +3066,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
     for (const QString& text : refusing.asked)
@@ -6924,6 +6924,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/tbl_index_check.h", "TTblIndexCheckSteps", [] { return seams::StepsSet<1>(TblIndexCheckSteps()); }},
+        {"src/tables/tbl_mass_ops.h", "TScriptAgent", [] { return seams::StepsSet<4>(ScriptAgent()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
@@ -7011,8 +7012,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TConfigDBWindows.MassOperations"),
-         "the mass table operations window: later work; until then \"Команда пока недоступна\""},
+        {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
+        {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
