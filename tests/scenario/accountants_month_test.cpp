@@ -20,6 +20,7 @@
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
 #include "admin/forms/cfg_base_db_form.h"
+#include "admin/forms/mass_ops_form.h"
 #include "admin/forms/mnu_adm_form.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
@@ -13529,6 +13530,109 @@ MONTH_STEP(TheAdministratorLoadsTheDepartmentsFromAnotherDatabase)
         q.DatabaseName = QStringLiteral("TRAMIN");
         q.SQL << QStringLiteral("DELETE FROM OTDEL WHERE COD IN ('91', '92')");
         q.ExecSQL();
+    }
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Администрирование" → "Упаковка таблиц DBASE": in "Массовые операции" the administrator runs
+// "Создание" and "Переиндексация" over the standard alias and reads the summary and the error
+// protocol. Its figures are the catalogue's: the auto-created tables that were missing are
+// made, every table of the alias that stands is reindexed, each described index stands unless
+// the protocol names it, and each missing table that is not made automatically is an error.
+MONTH_STEP(TheAdministratorCreatesAndReindexesTheTablesOfTheStandardAlias)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const size_t views = s.prompts.protocolViews.size();
+    TTblMan& man = *GetTblMan();
+    const auto stands = [&](const QString& table) {
+        return Scalar(s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = '%1'").arg(table)
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = '%1'")
+                                     .arg(table))
+                   .toInt() > 0;
+    };
+    const auto indexStands = [&](const QString& index) {
+        return Scalar(s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = '%1'").arg(index)
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = '%1'")
+                                     .arg(index))
+                   .toInt() > 0;
+    };
+    // The alias's described tables, sorted by what the catalogue holds of them now.
+    QStringList made, missingAuto, missingOther;
+    std::map<QString, QStringList> indexes;
+    for (const auto& item : man.GetItems()) {
+        TTblInfo info;
+        man.ReadTblInfo(item->Alias(), info);
+        const QString alias = info.Alias.trimmed().toUpper();
+        if (info.Database.trimmed().compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) != 0 ||
+            alias == QStringLiteral("CFGDB_DSC") || alias == QStringLiteral("CFGDB_VAL"))
+            continue;
+        const QString table = info.PhysicalName.trimmed().toUpper();
+        if (stands(table))
+            made << info.Alias;
+        else
+            (info.AutoCreate ? missingAuto : missingOther) << info.Alias;
+        for (const auto& index : info.Indexes)
+            if (!index->Primary) indexes[info.Alias] << index->Name.trimmed().toUpper();
+    }
+    ASSERT_GT(made.size(), 20);
+    for (qsizetype i = 0; i < missingAuto.size(); ++i) s.prompts.Answer(mrYes, S("Создать новую таблицу?"));
+
+    QString summary;
+    auto window = WhenModal<TfmPack>([&](TfmPack* w) {
+        ASSERT_GE(w->lbAliases->count(), 1);
+        for (int row = 0; row < w->lbAliases->count(); ++row)
+            if (w->lbAliases->item(row)->text().startsWith(QStringLiteral("TRAMIN ("))) w->lbAliases->setCurrentRow(row);
+        ASSERT_TRUE(w->lbAliases->currentItem()->text().startsWith(QStringLiteral("TRAMIN (")));
+        const auto click = [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+        for (QCheckBox* box : {w->cbRestruct, w->cbPack})
+            if (box->isChecked()) click(box);
+        for (QCheckBox* box : {w->cbCreate, w->cbIndex})
+            if (!box->isChecked()) click(box);
+        EXPECT_EQ(w->laRegim->text(), S("ручной, с итогами,"));
+        s.Picture(QStringLiteral("mass_operations"), w);
+        QTest::mouseClick(w->buOK, Qt::LeftButton);
+        summary = w->LastSummary();
+        QTest::mouseClick(w->buCancel, Qt::LeftButton);
+    });
+    // The summary: Yes shows the protocol when it offers one.
+    s.prompts.Answer(mrYes, S("Обработка завершена."));
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Упаковка таблиц DBASE")), S("Упаковка таблиц DBASE")));
+    ASSERT_TRUE(*window) << TextsSince(s.prompts, from).toStdString();
+
+    for (const QString& alias : missingAuto) {
+        TTblInfo info;
+        man.ReadTblInfo(alias, info);
+        EXPECT_TRUE(stands(info.PhysicalName.trimmed().toUpper())) << alias.toStdString();
+    }
+    // The protocol names each failed index and each missing table that is not made.
+    QStringList protocol;
+    if (s.prompts.protocolViews.size() > views) protocol = s.prompts.protocolViews.back().Lines;
+    int indexFailures = 0;
+    for (const QString& alias : made + missingAuto) {
+        for (const QString& index : indexes[alias]) {
+            const bool listed = protocol.contains(alias + S(". Ошибка создания индекса ") + index, Qt::CaseInsensitive);
+            EXPECT_NE(indexStands(index), listed) << alias.toStdString() << " " << index.toStdString();
+            indexFailures += listed ? 1 : 0;
+        }
+    }
+    for (const QString& alias : missingOther) EXPECT_TRUE(protocol.contains(alias + S(". Таблица отсутствует"))) << alias.toStdString();
+    const int reindexed = int(made.size() + missingAuto.size());
+    const int errors = int(missingOther.size()) + indexFailures;
+    EXPECT_EQ(summary, S("Обработка завершена.\nСоздано: ") + QString::number(missingAuto.size()) +
+                           PluralFormText(S(" таблица; таблицы; таблиц"), int(missingAuto.size())) + S(", ошибок 0") +
+                           S("\nПереиндексировано: ") + QString::number(reindexed) +
+                           PluralFormText(S(" таблица; таблицы; таблиц"), reindexed) + S(", ошибок ") + QString::number(errors))
+        << summary.toStdString() << "\n" << protocol.join(u'\n').toStdString();
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + (errors > 0 ? 1 : 0));
+    if (errors > 0) {
+        EXPECT_EQ(s.prompts.protocolViews.back().Caption, S("Ошибки пакетной обработки таблиц. TRAMIN"));
+        EXPECT_EQ(s.prompts.protocolViews.back().FileName, QStringLiteral("pack_err.txt"));
+        TCashBookProtocolDlg shown;
+        shown.SetContent(protocol, s.prompts.protocolViews.back().Caption, QStringLiteral("pack_err.txt"));
+        shown.show();
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("mass_operations_protocol"), &shown);
     }
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }

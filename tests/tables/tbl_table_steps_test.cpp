@@ -220,6 +220,7 @@ TEST_P(TableStepsTest, ReindexingMakesTheGoodIndexesReportsTheBrokenOneAndSpares
     EXPECT_EQ(keyOf("CARDS_KOD"), QStringLiteral("KOD"));
     EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
 
+
     // A table that cannot be opened: nothing dropped, no protocol line, the reason raised.
     TTblInfo missing;
     DescribeCards(missing);
@@ -231,6 +232,17 @@ TEST_P(TableStepsTest, ReindexingMakesTheGoodIndexesReportsTheBrokenOneAndSpares
     EXPECT_EQ(ErrorOf([&] { ReindexTable(missing, protocol); }), QStringLiteral("GONE. Таблица отсутствует"));
     EXPECT_TRUE(protocol.isEmpty());
     EXPECT_EQ(IndexNames("CARDS"), made);
+
+    // A description of the local kind on whatever server its database is (the shipped ones
+    // on Firebird): its indexes are made in that server's words.
+    TTblInfo shipped;
+    DescribeCards(shipped);
+    shipped.ServerKind = 0;
+    AddIndex(shipped, "CARDS_NAIM", "NAIM");
+    AddIndex(shipped, "CARDS_DATA", "DATA");
+    protocol.clear();
+    EXPECT_EQ(ReindexTable(shipped, protocol), 0) << protocol.join('|').toStdString();
+    EXPECT_EQ(keyOf("CARDS_DATA"), QStringLiteral("DATA"));
 }
 
 TEST_P(TableStepsTest, PackingCompactsSqliteOnceAndRefusesOtherServers)

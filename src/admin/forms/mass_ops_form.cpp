@@ -8,6 +8,7 @@
 #include "configdb/alias_man.h"
 #include "configdb/config_db_services.h"
 #include "configdb/logon.h"
+#include "documents/lock_connection.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
@@ -41,10 +42,20 @@ const auto kHelpFile = QStringLiteral("..\\help\\Tramin2.hlp");
 constexpr int kHelpContext = 103;
 constexpr int kEntryRole = Qt::UserRole + 1;
 
-// The driver of a database alias as the logical aliases name it; raises for one that nobody knows.
+// The driver of a database alias as the logical aliases name it, or of a connection the
+// program makes itself (the locks'); raises for one that nobody knows.
 QString AliasDriver(const QString& alias)
 {
     if (TAliasInfo* info = AliasMan().FindAlias(alias)) return info->DriverName();
+    if (!Session().IsAlias(alias)) {
+        const TDatabase* db = Session().FindDatabase(alias);
+        // The locks' connection is made on its first use.
+        if (!db && alias.compare(QLatin1String(kLockConnection), Qt::CaseInsensitive) == 0) db = &LockConnection();
+        if (db) {
+            if (db->ServerKind() == skLocal) return QStringLiteral("STANDARD");
+            if (db->ServerKind() == skInterBase) return QStringLiteral("INTRBASE");
+        }
+    }
     return Session().GetAliasDriverName(alias);
 }
 
