@@ -13624,6 +13624,13 @@ MONTH_STEP(TheAdministratorCreatesAndReindexesTheTablesOfTheStandardAlias)
                            S("\nПереиндексировано: ") + QString::number(reindexed) +
                            PluralFormText(S(" таблица; таблицы; таблиц"), reindexed) + S(", ошибок ") + QString::number(errors))
         << summary.toStdString() << "\n" << protocol.join(u'\n').toStdString();
+    {
+        // The summary as its box shows it.
+        QMessageBox box(QMessageBox::Information, S("Менеджер таблиц"), summary, QMessageBox::Ok);
+        box.show();
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("mass_operations_summary"), &box);
+    }
     ASSERT_EQ(s.prompts.protocolViews.size(), views + (errors > 0 ? 1 : 0));
     if (errors > 0) {
         EXPECT_EQ(s.prompts.protocolViews.back().Caption, S("Ошибки пакетной обработки таблиц. TRAMIN"));
