@@ -404,6 +404,10 @@ TfmRestrReg::TfmRestrReg(TfmPack& pack, QWidget* parent) : QDialog(parent), pack
     rclbSelObj->header()->setSortIndicatorShown(true);
     rclbSelObj->header()->setSectionsClickable(true);
     rclbSelObj->setSortingEnabled(true);
+    // A header orders the rows by its column, ascending; the current one again changes nothing.
+    connect(rclbSelObj->header(), &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
+        if (order != Qt::AscendingOrder) rclbSelObj->sortByColumn(section, Qt::AscendingOrder);
+    });
     sbSelect = new QLabel(tsSelect);
     sbSelect->setObjectName(QStringLiteral("sbSelect"));
     buSelAll = new QPushButton(QStringLiteral("Пометить все"), tsSelect);

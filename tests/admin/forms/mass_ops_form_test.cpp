@@ -8,6 +8,7 @@
 #include "admin/forms/modal_steps.h"
 #include "support/user_kind_scope.h"
 #include "tableforms/forms/sel_entry_forms.h"
+#include "tables/forms/tbl_load_form.h"
 #include "tables/tbl_restruct.h"
 
 #include <QCheckBox>
@@ -208,7 +209,7 @@ TEST_P(MassOpsFormTest, TheSettingsChangeOnOkOnlyAndTheMarksKeepToTheirTables)
     EXPECT_TRUE(TableExists("NEWT"));
 }
 
-TEST_P(MassOpsFormTest, TheLoaderPreselectsTheTableAfterTheLastOneAndACancelLoadsNothing)
+TEST_P(MassOpsFormTest, TheLoaderPreselectsTheTableAfterTheLastOneAndAsksAfterACancel)
 {
     ScriptedPrompts prompts;
     TfmPack window;
@@ -225,6 +226,24 @@ TEST_P(MassOpsFormTest, TheLoaderPreselectsTheTableAfterTheLastOneAndACancelLoad
     EXPECT_EQ(caption, QStringLiteral("Загрузку данных начинать с таблицы"));
     EXPECT_EQ(preselected, QStringLiteral("NEWT"));
     EXPECT_EQ(ScriptAgent().LastLoadedTable, QStringLiteral("cards"));
+
+    // From CARDS: its loading dialog cancelled, "Следующая таблица?" answered No.
+    ScriptAgent().LastLoadedTable.clear();
+    QString loading;
+    WhenModal<TSelTableForm>([&](TSelTableForm* picker) {
+        picker->ListBox->setCurrentRow(0);
+        WhenModal<TTblLoadForm>([&](TTblLoadForm* form) {
+            loading = form->windowTitle();
+            form->reject();
+        });
+        picker->OkBtnClick();
+    });
+    prompts.Answer(mrNo, "Следующая таблица?");
+    QTest::mouseClick(window.btnLoader, Qt::LeftButton);
+    EXPECT_TRUE(loading.contains("CARDS")) << loading.toStdString();
+    EXPECT_EQ(ScriptAgent().LastLoadedTable, QStringLiteral("CARDS"));
+    EXPECT_EQ(prompts.shown().back().caption, QStringLiteral("Загрузка"));
+    EXPECT_TRUE(prompts.AllAnswered());
     EXPECT_EQ(LoaderStartRow({"CARDS", "NEWT"}, "NEWT"), -1);
     EXPECT_EQ(LoaderStartRow({"CARDS", "NEWT"}, "GONE"), 0);
 }
