@@ -278,6 +278,9 @@
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/excel_table_query.h"
+#include "modules/excel_import/forms/scheme_edit.h"
+#include "modules/excel_import/forms/set_field_data.h"
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
@@ -6265,9 +6268,8 @@ MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 }
 
 // The administrator opens the Excel import schemes from the menu: the shipped sample scheme is
-// listed with its table; a scheme made from it is saved and deleted again. The scheme editor
-// is later work: the program says so, and the step then stands in for the editor's OK at the
-// editor's seam, saving the working scheme as the editor will.
+// listed with its table; a scheme made from it in the scheme editor is saved under the alias he
+// types, and deleted again.
 MONTH_STEP(TheExcelImportSchemesOfTheSample)
 {
     const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
@@ -6277,12 +6279,6 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         return names;
     };
     ASSERT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-    const auto savingEditor = [](TListScheme& list) {
-        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
-        SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
-        list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
-        return true;
-    };
     bool walked = false;
     const size_t before = s.prompts.shown().size();
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
@@ -6303,15 +6299,25 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         EXPECT_EQ(ImportPeriodState().DataPer, QStringLiteral("199801"));
         s.Picture(QStringLiteral("excel_import_schemes"), list);
 
-        s.prompts.AnswerChoice(1).Answer(mrOk, S("Команда пока недоступна: редактор схемы импорта"));
-        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
-        EXPECT_EQ(list->RowCount(), 1);
-        EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-
-        SchemeEditorSteps().EditWorkScheme = savingEditor;
+        // "Новая из текущей...": the editor on a copy without an alias; OK without one stays.
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ???"));
+            EXPECT_EQ(edit->TblAliasEdit->text(), QStringLiteral("OC_XLS"));
+            EXPECT_EQ(edit->TblDescrEdit->text(), S("Образец импорта из Excel"));
+            EXPECT_EQ(edit->ExcelFileNameEdit->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_FALSE(edit->SaveBtn->isEnabled());
+            s.prompts.Answer(mrOk, S("Отсутствует псевдоним схемы!"));
+            Press(edit, QStringLiteral("OkBtn"));
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("КОПИЯ"));
+            EXPECT_TRUE(edit->SaveBtn->isEnabled());
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: КОПИЯ"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
         s.prompts.AnswerChoice(1);
-        Press(list, QStringLiteral("NewFromBtn"));
-        SchemeEditorSteps().EditWorkScheme = nullptr;
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        EXPECT_TRUE(*edited);
         ASSERT_EQ(list->RowCount(), 2);
         EXPECT_EQ(list->Row(0).Name, S("КОПИЯ"));
         EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
@@ -6422,54 +6428,115 @@ MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
-// The administrator runs the sample scheme from the list: its workbook, which the scheme names
-// relative to the installation, opens read-only in the workbook window with its one sheet and
-// the rows the shipped book holds (read independently by the import's tests); OK keeps the
-// sheet in the working scheme and the path as the scheme names it.
-MONTH_STEP(TheSampleSchemesWorkbookOpenedFromTheSchemeList)
+// The administrator edits the sample scheme and applies it twice for the month: a trial run
+// from the editor with the name filled by a fixed text, left unsaved, then the saved scheme run
+// from the list after the query of its workbook and sheet. The first run gives the table its
+// run mark's index; each run shows its rows in the table's form; the table then holds the
+// second run's rows only, as the shipped book holds them (read here from its cells).
+MONTH_STEP(TheSampleSchemeAppliedTwiceLeavesTheSecondRunsRows)
 {
-    const QString book = QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"));
-    bool shown = false;
+    const auto book = ReadXlsx(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx")));
+    const TWorksheet& sheet = book->Sheet(0);
+    QStringList expected, trial;
+    for (int r = 2; r <= sheet.LastRow(); ++r) {
+        const QString code = QString::number(sheet.Cell(r, 1)->Number(), 'f', 0);
+        const QString sum = QString::number(sheet.Cell(r, 3)->Number(), 'f', 2);
+        expected << code + u'|' + sheet.Cell(r, 2)->Text() + u'|' + sum;
+        trial << code + S("|Склад|") + sum;
+    }
+    ASSERT_EQ(expected.size(), 3);
+    const auto rows = [] {
+        QStringList out;
+        for (const QString& row : RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM FROM OC_XLS ORDER BY XLS_KOD"))) {
+            QStringList parts = row.split(u'|');
+            if (parts.size() == 3) parts[2] = QString::number(parts[2].toDouble(), 'f', 2);
+            out << parts.join(u'|');
+        }
+        return out;
+    };
+    QString mark;
+    QStringList shownTitles;
+    const auto resultShown = [&](const char* picture) {
+        return WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                               [&, picture](QWidget* w) {
+                                   shownTitles << w->windowTitle();
+                                   s.Picture(QLatin1String(picture), w);
+                                   if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                       QTest::mouseClick(close, Qt::LeftButton);
+                                   else
+                                       w->close();
+                               });
+    };
     const size_t before = s.prompts.shown().size();
+    bool walked = false;
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
         ASSERT_EQ(list->RowCount(), 1);
         list->SelectRow(0);
-        auto opened = WhenModal<TExcelForm>([&](TExcelForm* form) {
-            EXPECT_EQ(QDir::cleanPath(form->WorkbookPath()), QDir::cleanPath(book));
-            EXPECT_EQ(form->windowTitle(), S("Импорт из таблицы Excel [") + form->WorkbookPath() + u']');
-            EXPECT_EQ(form->SheetNames(), QStringList{QStringLiteral("OC_XLS")});
-            TDataSet& rows = form->SheetData();
-            QStringList names;
-            for (int i = 0; i < rows.Fields().Count(); ++i) names << rows.Fields()[i].FieldName();
-            EXPECT_EQ(names, (QStringList{S("Код"), S("Наименование"), S("Сумма")}));
-            QStringList texts;
-            double total = 0;
-            for (rows.First(); !rows.Eof(); rows.Next()) {
-                texts << rows.Fields()[1].AsString();
-                total += rows.Fields()[2].AsFloat();
-            }
-            rows.First();
-            EXPECT_EQ(texts, (QStringList{S("Стеллаж складской"), S("Шкаф для документов"), S("Кресло офисное")}));
-            EXPECT_DOUBLE_EQ(total, 12500 + 8300.5 + 4750);
-            s.Picture(QStringLiteral("excel_import_workbook"), form);
-            shown = true;
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        mark = S("EОБРАЗ") + ImportPeriodState().Period;
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ОБРАЗЕЦ"));
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            EXPECT_EQ(edit->GetComboBox1->count(), 3);
+            const auto items = edit->FieldList->findItems(S("Наименование"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {}, edit->FieldList->visualItemRect(items[0]).center());
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой Наименование"));
+            auto filled = WhenModal<TSetFieldData>([&](TSetFieldData* d) {
+                d->FillEdit->setFocus();
+                TypeInto(d->FillEdit, S("Склад"));
+                QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("FieldFillBtn"));
+            EXPECT_TRUE(*filled);
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Склад"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor_links"), edit);
+            auto first = resultShown("excel_import_result");
+            Press(edit, QStringLiteral("GoSchemeBtn"));
+            EXPECT_TRUE(*first);
+            EXPECT_EQ(rows(), trial);
+            s.prompts.Answer(mrNo, S("Сохранить изменения?"));
+            Press(edit, QStringLiteral("CancelBtn"));
         });
+        ASSERT_TRUE(Press(list, QStringLiteral("ChngBtn")));
+        EXPECT_TRUE(*edited);
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->windowTitle(), S("Импорт из MS Excel"));
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->currentText(), QStringLiteral("OC_XLS"));
+            s.Picture(QStringLiteral("excel_import_query"), q);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+        });
+        auto second = resultShown("excel_import_result_second");
         ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
-        EXPECT_TRUE(*opened);
-        QString sheet;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 20, sheet);
-        EXPECT_EQ(sheet, QStringLiteral("OC_XLS"));
-        QString path;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, path);
-        EXPECT_EQ(path, QStringLiteral("excel/OC_XLS.xlsx"));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*second);
+        walked = true;
         Press(list, QStringLiteral("ExitBtn"));
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
                           S("Настройка импорта из Excel")));
     ASSERT_TRUE(WaitFor([&] { return *done; }));
-    EXPECT_TRUE(shown) << TextsSince(s.prompts, before).toStdString();
-    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, before).toStdString();
+
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS WHERE GM_TRAN = '%1'").arg(mark)), QStringLiteral("3"));
+    // The form's title names the run; a form opened without its edit button says so too.
+    for (const QString& title : shownTitles) {
+        EXPECT_TRUE(title.startsWith(S("Образец импорта из Excel"))) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(S("(этап импорта из Excel ОБРАЗ)"))) << title.toStdString();
+    }
+    EXPECT_EQ(shownTitles.size(), 2);
+    // The run is recorded in the saved scheme; the table has the index on its mark.
+    TCBExt sample(QDir::current().filePath(QStringLiteral("SCHEME.DAT")), QLatin1String(kAllSchemes), S("ОБРАЗЕЦ"));
+    QString recorded;
+    sample.GetString(QStringLiteral("PROPERTY\\"), 20, recorded);
+    EXPECT_EQ(recorded, mark);
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_XLS"), info);
+    EXPECT_NE(info.FindIndexByFields({QStringLiteral("GM_TRAN")}, 1), nullptr);
 }
 
 // The administrator brings the branch's postings from the sample's dBase file into the journal
@@ -6566,7 +6633,8 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
 
 // The accountant runs the sample scheme from "Импорт данных из Excel": the tree shows it
 // under its table with the table's description, the toggle node opens the whole tree, and a
-// double click on the scheme opens its workbook as the scheme list's run does.
+// double click on the scheme runs it as the scheme list's run does: the workbook's query, then
+// the conversion, which replaces the month's rows by the same three.
 MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
 {
     bool opened = false;
@@ -6585,17 +6653,20 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
         EXPECT_TRUE(table->isExpanded());
         EXPECT_EQ(view->topLevelItem(0)->text(0), S("Свернуть список"));
         s.Picture(QStringLiteral("excel_import_scheme_tree"), tree);
-        auto form = WhenModal<TExcelForm>([&](TExcelForm* f) {
-            EXPECT_EQ(QDir::cleanPath(f->WorkbookPath()),
-                      QDir::cleanPath(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"))));
-            EXPECT_EQ(f->SheetData().RecordCount(), 3);
-            opened = true;
-            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        auto form = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->count(), 1);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
         });
+        auto result = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                      [&](QWidget* w) {
+                                          opened = true;
+                                          w->close();
+                                      });
         const QPoint scheme = view->visualItemRect(table->child(0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, scheme);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, scheme);
-        EXPECT_TRUE(WaitFor([&] { return *form; }));
+        EXPECT_TRUE(WaitFor([&] { return *form && *result; }));
         QTest::mouseClick(tree->ExitBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Импорт данных из Excel")),
@@ -6603,6 +6674,7 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
     ASSERT_TRUE(WaitFor([&] { return *done; }));
     EXPECT_TRUE(opened) << TextsSince(s.prompts, before).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("3"));
 }
 
 // The administrator brings the branch's turnovers in once more with the sample stage that

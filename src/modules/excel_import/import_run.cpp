@@ -347,8 +347,9 @@ TImportOutcome RunImport(TCBExt& work, TCBExt* saved, const TImportSettings& set
             x->Key = periodAlias + u';' + kMark;
         } else {
             x->Caption = T(ExcelImportText::IndexByField) + kMark;
+            // A plain index: the mark is written and looked up as it stands, and the result's view
+            // restricts its rows by this index.
             x->Key = kMark;
-            x->CaseInsensitive = true;
         }
         man.SaveTblInfo(info, false);
         man.CreateIndex(info, *x);

@@ -16,6 +16,7 @@
 #include "support/user_kind_scope.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
 #include <QDate>
 
@@ -275,6 +276,16 @@ TEST_P(ImportRun, TheMarkIsAddedAndIndexedAndTwoRunsOfAPeriodLeaveTheSecondsRows
     EXPECT_EQ(index->Caption, QStringLiteral("Индекс по полям PERIOD, GM_TRAN"));
     EXPECT_EQ(index->Key, QStringLiteral("PERIOD;GM_TRAN"));
     EXPECT_TRUE(GetTblMan()->TableExists(grown));
+    {
+        // The index is in the table: an extended table opened over it finds it.
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("IMP_T"));
+        t.Open();
+        const TTblIndex* present = t.TblInfo().Indexes.FindByName(QStringLiteral("IMGM_PER"));
+        ASSERT_NE(present, nullptr);
+        EXPECT_TRUE(present->Present);
+        t.Close();
+    }
 
     SetImportPeriod(QStringLiteral("200402"));
     EXPECT_TRUE(Run(Rows(*Book({{1.0, QStringLiteral("Первый")}, {2.0, QStringLiteral("Второй")}}), true)).Done);

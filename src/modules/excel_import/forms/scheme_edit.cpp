@@ -26,6 +26,7 @@
 #include "tableforms/tf_man.h"
 #include "tables/tbl_codes.h"
 #include "tables/tbl_man.h"
+#include "tables/xtable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -222,8 +223,9 @@ TSchemeEdit::TSchemeEdit(TListScheme& list, QWidget* parent)
         types->addLayout(nulls, 4, 0, 1, 2);
         fg->addLayout(types, r, 1, 3, 1);
         r += 3;
-        fg->setColumnStretch(0, 1);
-        fg->setColumnStretch(1, 1);
+        FieldList->setMinimumWidth(170);
+        fg->setColumnStretch(0, 3);
+        fg->setColumnStretch(1, 2);
         auto* link = new QGroupBox(page2);
         auto* lg = new QGridLayout(link);
         lg->addWidget(new QLabel(QStringLiteral("Связь с таблицей Excel или данные для поля"), link), 0, 0, 1, 4);
@@ -235,7 +237,7 @@ TSchemeEdit::TSchemeEdit(TListScheme& list, QWidget* parent)
         lg->addWidget(SetConnectAll, 3, 3);
         auto* top = new QHBoxLayout;
         top->addWidget(excel, 2);
-        top->addWidget(fields, 3);
+        top->addWidget(fields, 4);
         auto* p2 = new QVBoxLayout(page2);
         p2->addLayout(top, 1);
         p2->addWidget(link);
@@ -320,7 +322,7 @@ TSchemeEdit::TSchemeEdit(TListScheme& list, QWidget* parent)
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     connect(GoSchemeBtn, &QPushButton::clicked, this, [this] { GoSchemeBtnClick(); });
     connect(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
-    resize(720, 500);
+    resize(780, 520);
 }
 
 TSchemeEdit::~TSchemeEdit() = default;
@@ -1080,6 +1082,8 @@ void TSchemeEdit::ViewTable(const TImportOutcome& run)
         if (!c.Info) return;
         c.Info->Title += T(ExcelImportText::ViewTitle) + scheme + (words.isEmpty() ? QString() : u' ' + words) + u')';
         c.SetCaption(c.Info->Title);
+        // The form's sort orders from the table's indexes: the one on the mark is among them.
+        if (c.Table) c.Info->Orders.LoadFromIndexes(c.Table->TblInfo());
     };
     if (TTfItem* item = GetTfMan()->FindItem(com.TfAlias)) item->ReadOnlyOnce = true;
     com.ShowModal();
