@@ -10,6 +10,7 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
+#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -149,7 +150,21 @@ QString FillValue(const QString& fill)
     return fill;
 }
 
-QString Quoted(const TTblInfo& info, const QString& name) { return SqlIdentifier(name, info.ServerKind); }
+// The server the table's database runs on: a shipped description may name another kind.
+int ServerKindOf(const TTblInfo& info)
+{
+    if (TDatabase* db = GetTblMan()->GetDatabase(info.Database)) return db->ServerKind();
+    return info.ServerKind;
+}
+
+QString Quoted(const TTblInfo& info, const QString& name) { return SqlIdentifier(name, ServerKindOf(info)); }
+
+// The description as the database's server takes its DDL.
+void OnServer(const TTblInfo& info, TTblInfo& copy)
+{
+    copy.Assign(info);
+    copy.ServerKind = quint8(ServerKindOf(info));
+}
 
 TTblField* KeyField(const TTblInfo& info, const QString& key)
 {
@@ -295,7 +310,9 @@ TImportOutcome RunImport(TCBExt& work, TCBExt* saved, const TImportSettings& set
     man.ReadTblInfo(settings.TableAlias, info);
     if (!man.TableExists(info)) {
         RequireAdministratorRight();
-        man.CreateTable(info, false);
+        TTblInfo ddl;
+        OnServer(info, ddl);
+        man.CreateTable(ddl, false);
     }
     const QString keyName = ImportPrimaryField(info);
     const TTblField* keyField = KeyField(info, keyName);
@@ -352,7 +369,9 @@ TImportOutcome RunImport(TCBExt& work, TCBExt* saved, const TImportSettings& set
             x->Key = kMark;
         }
         man.SaveTblInfo(info, false);
-        man.CreateIndex(info, *x);
+        TTblInfo ddl;
+        OnServer(info, ddl);
+        man.CreateIndex(ddl, *ddl.Indexes.GetItem(ddl.Indexes.Count() - 1));
     }
 
     // The items: the fields that take a value, in the description's order.
@@ -392,7 +411,7 @@ TImportOutcome RunImport(TCBExt& work, TCBExt* saved, const TImportSettings& set
         names << Quoted(info, items[i].Field->FieldName);
         places << QStringLiteral(":P%1").arg(i);
     }
-    const QString table = SqlIdentifier(info.PhysicalName, info.ServerKind, true);
+    const QString table = SqlIdentifier(info.PhysicalName, ServerKindOf(info), true);
     insert.SQL << QStringLiteral("INSERT INTO ") + table + u'(' + names.join(u',') + QStringLiteral(") VALUES (") + places.join(u',') + u')';
     int keyItem = -1;
     for (size_t i = 0; i < items.size(); ++i)

@@ -258,6 +258,13 @@ TEST_P(ImportRun, TheMarkIsAddedAndIndexedAndTwoRunsOfAPeriodLeaveTheSecondsRows
 {
     UserKindScope admin(ukAdministrator);
     Describe(false);
+    {
+        // As the shipped descriptions are: of the local kind, whatever server the table is on.
+        TTblInfo shipped;
+        GetTblMan()->ReadTblInfo(QStringLiteral("IMP_T"), shipped);
+        shipped.ServerKind = 0;
+        GetTblMan()->SaveTblInfo(shipped, false);
+    }
     Link(QStringLiteral("KOD"), QStringLiteral("Код"), QString(), 1);
     Link(QStringLiteral("NAME_F"), QStringLiteral("Наименование"));
     Link(QStringLiteral("PERIOD"), QString(), QStringLiteral("<ПЕРИОД>"));
@@ -278,6 +285,8 @@ TEST_P(ImportRun, TheMarkIsAddedAndIndexedAndTwoRunsOfAPeriodLeaveTheSecondsRows
     EXPECT_TRUE(GetTblMan()->TableExists(grown));
     {
         // The index is in the table: an extended table opened over it finds it.
+        grown.ServerKind = static_cast<quint8>(IsFirebird(GetParam()) ? 4 : 0);
+        GetTblMan()->SaveTblInfo(grown, false);
         TXTable t;
         t.SetTblAlias(QStringLiteral("IMP_T"));
         t.Open();
