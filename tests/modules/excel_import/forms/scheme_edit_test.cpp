@@ -3,6 +3,7 @@
 // first five characters another scheme has, a change of table dropping the links; the area's
 // heading clicks and painted selection; the query dialog's two messages.
 
+#include "modules/excel_import/forms/excel_import_start_up.h"
 #include "modules/excel_import/forms/excel_table.h"
 #include "modules/excel_import/forms/excel_table_query.h"
 #include "modules/excel_import/forms/list_scheme.h"
@@ -11,6 +12,7 @@
 #include "configdb/store_paths.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
+#include "support/month_verbs.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_folder.h"
 #include "support/test_databases.h"
@@ -315,4 +317,45 @@ TEST_F(SchemeEditor, TheQueryDialogTellsAMissingFileAndAMissingSheetOnce)
     EXPECT_EQ(list.ExcelTable().CurrentSheet(), 1);
     EXPECT_EQ(prompts.shown().size(), 2u);
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The run of an Excel 4.0 scheme from the list: the query of its book and sheet, then the area
+// window in the run's layout; OK there starts the conversion (which names the missing target
+// table here), "Отмена" starts nothing.
+TEST_F(SchemeEditor, AnExcel4SchemeRunFromTheListOpensTheAreaWindowThenConverts)
+{
+    Scheme(QStringLiteral("AREA"), 0);
+    {
+        TCBExt s(file, QLatin1String(kAllSchemes), QStringLiteral("AREA"));
+        s.SetString(QStringLiteral("TABLE\\"), 10, QString());
+    }
+    const TSchemeEditorSteps before = SchemeEditorSteps();
+    InstallExcelImport();
+    TListScheme list;
+    list.show();
+    list.SelectRow(0);
+    ASSERT_EQ(list.ImportMode(), 0);
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->edFile->text(), book);
+            EXPECT_EQ(q->cbSheets->currentText(), QStringLiteral("Склад"));
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+        });
+        auto area = WhenModal<TExcelTable>([&](TExcelTable* t) {
+            EXPECT_FALSE(t->OkBtnUser->isHidden());
+            EXPECT_TRUE(t->OkBtn->isHidden());
+            EXPECT_EQ(t->VCFormulaOne1->SelectionText(), QStringLiteral("A1:B3;A5:B6"));
+            QTest::mouseClick(ok ? t->OkBtnUser : t->CancelBtn, Qt::LeftButton);
+        });
+        if (ok) prompts.Answer(mrOk, QStringLiteral("Таблица-приемник не определена!"));
+        QTest::mouseClick(list.GoSchemeBtn, Qt::LeftButton);
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*area);
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    EXPECT_EQ(prompts.shown().size(), 1u);
+    // The layout is put back after the run.
+    EXPECT_TRUE(list.ExcelTable().OkBtnUser->isHidden());
+    SchemeEditorSteps() = before;
 }
