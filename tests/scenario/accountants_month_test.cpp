@@ -278,6 +278,7 @@
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/excel_table.h"
 #include "modules/excel_import/forms/excel_table_query.h"
 #include "modules/excel_import/forms/scheme_edit.h"
 #include "modules/excel_import/forms/set_field_data.h"
@@ -6675,6 +6676,113 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
     EXPECT_TRUE(opened) << TextsSince(s.prompts, before).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("3"));
+}
+
+// The administrator makes an Excel 4.0 copy of the sample: in the area window of the scheme
+// editor he takes the columns A to C by their headings and the upper bound by the heading
+// cell's text, links the fields to the columns' titles and saves the copy; its run from the
+// list shows the marked area again before converting, and since the table holds the keys of
+// the sample's run already, every row is skipped and counted. The copy is deleted again.
+MONTH_STEP(AnExcel4CopyOfTheSampleMarksItsAreaAndSkipsTheKeysTheTableHolds)
+{
+    const QStringList before = RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD"));
+    ASSERT_EQ(before.size(), 3);
+    const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
+    const auto trigger = [](QMenu* menu, const QStringList& path) {
+        for (const QString& text : path) {
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == text) found = a;
+            if (!found) return false;
+            if (found->menu()) {
+                menu = found->menu();
+                continue;
+            }
+            found->trigger();
+            return true;
+        }
+        return false;
+    };
+    const auto heading = [](TSheetView* view, int column) {
+        const int x = view->horizontalHeader()->sectionViewportPosition(column - 1) + 5;
+        QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    };
+    const QString area = QStringLiteral("A1:A4;B1:B4;C1:C4;A2:C4");
+    const size_t from = s.prompts.shown().size();
+    QString saved;
+    bool walked = false;
+    auto done = WhenModal<TListScheme>([&](TListScheme* list) {
+        list->SelectRow(0);
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_TRUE(edit->VerExcel->isHidden());
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("ОСТАТКИ4"));
+            auto marked = WhenModal<TExcelTable>([&](TExcelTable* t) {
+                TSheetView* view = t->VCFormulaOne1;
+                for (int c = 1; c <= 3; ++c) heading(view, c);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+                EXPECT_TRUE(trigger(t->PopupMenu1, {S("Определение &строк"), S("&Верхняя граница"), S("По &тексту в ячейке")}));
+                EXPECT_EQ(view->SelectionText(), area);
+                s.Picture(QStringLiteral("excel_import_area"), t);
+                QTest::mouseClick(t->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("ExcelDefBtn"));
+            EXPECT_TRUE(*marked);
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->GetComboBox1->count(), 3);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {},
+                                  edit->FieldList->visualItemRect(edit->FieldList->item(i)).center());
+                edit->GetComboBox1->setCurrentIndex(i);
+                Press(edit, QStringLiteral("SetConnectBtn"));
+            }
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой  C"));
+            s.Picture(QStringLiteral("excel_import_area_links"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
+        s.prompts.AnswerChoice(0);
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        ASSERT_TRUE(*edited);
+        ASSERT_EQ(list->RowCount(), 2);
+        ASSERT_EQ(list->Row(1).Name, S("ОСТАТКИ4"));
+        QTest::mouseClick(list->TblList->viewport(), Qt::LeftButton, {}, list->TblList->visualItemRect(list->TblList->item(1)).center());
+        EXPECT_EQ(list->ExcelVerType->text(), S("Версия MS Excel 4.0 (c выбором строк и столбцов по параметрам ячейки)"));
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) { QTest::mouseClick(q->BitBtn1, Qt::LeftButton); });
+        auto shown = WhenModal<TExcelTable>([&](TExcelTable* t) {
+            EXPECT_EQ(t->VCFormulaOne1->SelectionText(), area);
+            EXPECT_FALSE(t->OkBtnUser->isHidden());
+            s.Picture(QStringLiteral("excel_import_area_run"), t);
+            QTest::mouseClick(t->OkBtnUser, Qt::LeftButton);
+        });
+        auto view = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                    [](QWidget* w) { w->close(); });
+        s.prompts.Answer(mrOk, S("Пропущено строк: 3"));
+        ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*shown);
+        EXPECT_TRUE(*view);
+        TCBExt copy(store, QLatin1String(kAllSchemes), S("ОСТАТКИ4"));
+        EXPECT_TRUE(copy.NodeExists(QStringLiteral("EXCEL\\COLUMNS\\"), QStringLiteral("COLUMN3")));
+        copy.GetString(QStringLiteral("PROPERTY\\"), 20, saved);
+
+        s.prompts.Answer(mrYes, S("Удалить схему 'ОСТАТКИ4'?"));
+        ASSERT_TRUE(Press(list, QStringLiteral("DelBtn")));
+        EXPECT_EQ(list->RowCount(), 1);
+        walked = true;
+        Press(list, QStringLiteral("ExitBtn"));
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
+                          S("Настройка импорта из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(saved, S("EОСТАТ") + ImportPeriodState().Period);
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD")), before);
+    QStringList names;
+    EXPECT_TRUE(ListStoreNodes(store, QLatin1String(kAllSchemes), names));
+    EXPECT_EQ(names, QStringList{S("ОБРАЗЕЦ")});
 }
 
 // The administrator brings the branch's turnovers in once more with the sample stage that

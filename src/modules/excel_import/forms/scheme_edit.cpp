@@ -484,7 +484,7 @@ void TSchemeEdit::PageControl1Change()
     }
     SetComboBox1();
     SetFieldsBox();
-    if (AutoFillTable->isChecked() && AutoFillTable->isVisible() && !links_) LinkAutomatically();
+    if (AutoFillTable->isChecked() && !AutoFillTable->isHidden() && !links_) LinkAutomatically();
 }
 
 void TSchemeEdit::SetComboBox1()
@@ -526,7 +526,7 @@ void TSchemeEdit::GetComboBox1DblClick()
         return;
     }
     TExcelTable& t = list_.ExcelTable();
-    if (!t.HasBook() || !t.VCFormulaOne1->isVisible()) return;
+    if (!t.HasBook() || t.VCFormulaOne1->isHidden()) return;
     const int c = ExcelImport::ColumnNumber(column.left(2));
     const TSheetModel* model = t.VCFormulaOne1->SheetModel();
     const int last = model->LastRow();
@@ -871,8 +871,8 @@ void TSchemeEdit::ExcelDefBtnClick()
             return;
         }
         TExcelTable& t = list_.ExcelTable();
-        if (!t.VCFormulaOne1->isVisible()) t.OpenBtnClick();
-        if (!t.HasBook() || !t.VCFormulaOne1->isVisible()) return;
+        if (t.VCFormulaOne1->isHidden()) t.OpenBtnClick();
+        if (!t.HasBook() || t.VCFormulaOne1->isHidden()) return;
         if (t.exec() != QDialog::Accepted) {
             SetExcel();
             return;
@@ -935,6 +935,9 @@ void TSchemeEdit::SaveBtnClick()
     Work().GetString(kProperty, 50, alias);
     const bool allowed = (!openedAlias_.isEmpty() && SameStart(openedAlias_, alias, 5)) || ValidAlias(alias);
     Work().SetLong(QStringLiteral("IMTYPE\\"), 1, list_.ImportMode());
+    // A scheme saved in the Excel 4.0 mode is of that version, or the version rule would read
+    // a copy of an all-versions scheme back in that mode.
+    if (list_.ImportMode() == imExcel4) Work().SetLong(kProperty, 1, 0);
     if (!allowed) return;
     TWaitBox wait(QStringLiteral("Сохранение схемы..."));
     int edited = list_.CurrentRow();

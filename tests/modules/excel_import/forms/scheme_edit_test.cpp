@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -282,6 +283,15 @@ TEST_F(SchemeEditor, TheAreaWindowsHeadingClicksAndItsPaintedSelection)
     EXPECT_EQ(again.Defs.BeginRow.Text, QStringLiteral("Код"));
     EXPECT_EQ(again.Area().ColumnOfTitle(QStringLiteral(" B")), 2);
     EXPECT_FALSE(again.Area().Row(1));
+
+    // The same book read again keeps the definitions; another book drops them.
+    again.ReadFile(book);
+    EXPECT_EQ(again.Defs.Columns.size(), 2u);
+    const QString other = inst.File(QStringLiteral("Другая.xlsx"));
+    QFile::copy(book, other);
+    again.ReadFile(other);
+    EXPECT_TRUE(again.Defs.Columns.empty());
+    EXPECT_EQ(again.Defs.BeginRow.Column, 0);
 
     // The run's layout keeps the column menu and the file out.
     area.SetRunMode(true);
