@@ -84,5 +84,6 @@ inline constexpr const char16_t* AttentionPlain = u"Внимание";
 inline constexpr const char16_t* RowsSkipped = u"Пропущено строк: ";
 inline constexpr const char16_t* RowFailed = u"Импорт не выполнен, таблица оставлена без изменений. Ошибка в строке %1: %2";
 inline constexpr const char16_t* NoSheetColumn = u"В листе нет колонки '%1', связанной с полем таблицы";
+inline constexpr const char16_t* NoRowsToImport = u"В листе нет строк для импорта: таблица оставлена без изменений";
 inline constexpr const char16_t* ViewTitle = u" (этап импорта из Excel ";
 }  // namespace ExcelImportText

@@ -305,6 +305,11 @@ TImportOutcome RunImport(TCBExt& work, TCBExt* saved, const TImportSettings& set
         MsgError(T(ExcelImportText::NoTargetTable));
         return out;
     }
+    // A sheet without rows would only delete the period's previous run.
+    if (rows.Rows.empty()) {
+        MsgError(T(ExcelImportText::NoRowsToImport));
+        return out;
+    }
     TTblMan& man = *GetTblMan();
     TTblInfo info;
     man.ReadTblInfo(settings.TableAlias, info);

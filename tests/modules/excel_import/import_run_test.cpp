@@ -331,6 +331,10 @@ TEST_P(ImportRun, AFailureInsideTheRowsLeavesTheTableAndTheSchemeAsTheyWere)
     double at = 0;
     work->GetFloat(QStringLiteral("PROPERTY\\"), 30, at);
     EXPECT_EQ(QString::number(at, 'f', 8), when);
+    // A sheet without rows deletes nothing.
+    prompts.Answer(mrOk, QStringLiteral("В листе нет строк для импорта: таблица оставлена без изменений"));
+    EXPECT_FALSE(Run(TImportRows{}).Done);
+    EXPECT_EQ(Table(), before);
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
