@@ -70,7 +70,7 @@ protected:
 
     // IMP_T: a key, a name whose alias is not its name, a sum, a date, a store text and a
     // period; with the run mark or without.
-    void Describe(bool withMark, bool nameNotNull = false)
+    void Describe(bool withMark, bool nameNotNull = false, bool physical = true)
     {
         TTblInfo info;
         info.Alias = info.PhysicalName = QStringLiteral("IMP_T");
@@ -91,11 +91,13 @@ protected:
         key->Name = QStringLiteral("IMP_T_PK");
         key->Key = QStringLiteral("KOD");
         key->Primary = key->Unique = true;
-        TTable t;
-        t.DatabaseName = info.Database;
-        t.TableName = info.PhysicalName;
-        info.FillFieldDefs(t.FieldDefs());
-        t.CreateTable();
+        if (physical) {
+            TTable t;
+            t.DatabaseName = info.Database;
+            t.TableName = info.PhysicalName;
+            info.FillFieldDefs(t.FieldDefs());
+            t.CreateTable();
+        }
         GetTblMan()->SaveTblInfo(info, false);
     }
     void Link(const QString& field, const QString& link, const QString& fill = {}, int required = 0)
@@ -374,6 +376,23 @@ TEST_P(ImportRun, ARefusedStructureChangeKeepsTheDescriptionAsTheTable)
     GetTblMan()->ReadTblInfo(QStringLiteral("IMP_T"), kept);
     EXPECT_EQ(kept.Fields.FindByName(QStringLiteral("GM_TRAN")), nullptr);
     EXPECT_TRUE(Recorded(20).isEmpty());
+}
+
+TEST_P(ImportRun, AMissingTableIsMadeAndAColumnTheSheetLostIsTold)
+{
+    UserKindScope admin(ukAdministrator);
+    Describe(true, false, false);
+    Link(QStringLiteral("KOD"), QStringLiteral("Код"), QString(), 1);
+    Link(QStringLiteral("NAME_F"), QStringLiteral("Пропавшая"));
+    const auto book = Book({{1.0, QStringLiteral("Один")}});
+    prompts.Answer(mrOk, QStringLiteral("В листе нет колонки 'Пропавшая', связанной с полем таблицы"));
+    EXPECT_FALSE(Run(Rows(*book, true)).Done);
+    // The table was made for the run; nothing is in it.
+    EXPECT_TRUE(Table().isEmpty());
+    Link(QStringLiteral("NAME_F"), QStringLiteral("Наименование"));
+    EXPECT_TRUE(Run(Rows(*book, true)).Done);
+    EXPECT_EQ(Table(), QStringList{QStringLiteral("1|Один|-|-|-|-|-|ESKLAD200402")});
+    EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportRun, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
