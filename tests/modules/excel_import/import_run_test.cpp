@@ -395,6 +395,21 @@ TEST_P(ImportRun, AMissingTableIsMadeAndAColumnTheSheetLostIsTold)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// A field the dictionary numbers itself ("Автоинкремент") is never written, whatever its link.
+TEST_P(ImportRun, AnAutoIncrementFieldIsNeverAssigned)
+{
+    UserKindScope admin(ukAdministrator);
+    Describe(true);
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("IMP_T"), info);
+    info.Fields.FindByName(QStringLiteral("SUMMA"))->SubType = TblSubtype::AutoInc;
+    GetTblMan()->SaveTblInfo(info, false);
+    Link(QStringLiteral("KOD"), QStringLiteral("Код"), QString(), 1);
+    Link(QStringLiteral("SUMMA"), QStringLiteral("Сумма"));
+    EXPECT_TRUE(Run(Rows(*Book({{4.0, QStringLiteral("Четыре"), 40.0}}), true)).Done);
+    EXPECT_EQ(Table(), QStringList{QStringLiteral("4|-|-|-|-|-|-|ESKLAD200402")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportRun, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 TEST(ImportRunNames, PrefixesIndexNamesAndKeys)
