@@ -279,6 +279,10 @@
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/excel_table.h"
+#include "modules/excel_import/forms/excel_table_query.h"
+#include "modules/excel_import/forms/scheme_edit.h"
+#include "modules/excel_import/forms/set_field_data.h"
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
@@ -6266,9 +6270,8 @@ MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 }
 
 // The administrator opens the Excel import schemes from the menu: the shipped sample scheme is
-// listed with its table; a scheme made from it is saved and deleted again. The scheme editor
-// is later work: the program says so, and the step then stands in for the editor's OK at the
-// editor's seam, saving the working scheme as the editor will.
+// listed with its table; a scheme made from it in the scheme editor is saved under the alias he
+// types, and deleted again.
 MONTH_STEP(TheExcelImportSchemesOfTheSample)
 {
     const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
@@ -6278,12 +6281,6 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         return names;
     };
     ASSERT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-    const auto savingEditor = [](TListScheme& list) {
-        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
-        SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
-        list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
-        return true;
-    };
     bool walked = false;
     const size_t before = s.prompts.shown().size();
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
@@ -6304,15 +6301,25 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         EXPECT_EQ(ImportPeriodState().DataPer, QStringLiteral("199801"));
         s.Picture(QStringLiteral("excel_import_schemes"), list);
 
-        s.prompts.AnswerChoice(1).Answer(mrOk, S("Команда пока недоступна: редактор схемы импорта"));
-        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
-        EXPECT_EQ(list->RowCount(), 1);
-        EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-
-        SchemeEditorSteps().EditWorkScheme = savingEditor;
+        // "Новая из текущей...": the editor on a copy without an alias; OK without one stays.
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ???"));
+            EXPECT_EQ(edit->TblAliasEdit->text(), QStringLiteral("OC_XLS"));
+            EXPECT_EQ(edit->TblDescrEdit->text(), S("Образец импорта из Excel"));
+            EXPECT_EQ(edit->ExcelFileNameEdit->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_FALSE(edit->SaveBtn->isEnabled());
+            s.prompts.Answer(mrOk, S("Отсутствует псевдоним схемы!"));
+            Press(edit, QStringLiteral("OkBtn"));
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("КОПИЯ"));
+            EXPECT_TRUE(edit->SaveBtn->isEnabled());
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: КОПИЯ"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
         s.prompts.AnswerChoice(1);
-        Press(list, QStringLiteral("NewFromBtn"));
-        SchemeEditorSteps().EditWorkScheme = nullptr;
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        EXPECT_TRUE(*edited);
         ASSERT_EQ(list->RowCount(), 2);
         EXPECT_EQ(list->Row(0).Name, S("КОПИЯ"));
         EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
@@ -6423,54 +6430,115 @@ MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
-// The administrator runs the sample scheme from the list: its workbook, which the scheme names
-// relative to the installation, opens read-only in the workbook window with its one sheet and
-// the rows the shipped book holds (read independently by the import's tests); OK keeps the
-// sheet in the working scheme and the path as the scheme names it.
-MONTH_STEP(TheSampleSchemesWorkbookOpenedFromTheSchemeList)
+// The administrator edits the sample scheme and applies it twice for the month: a trial run
+// from the editor with the name filled by a fixed text, left unsaved, then the saved scheme run
+// from the list after the query of its workbook and sheet. The first run gives the table its
+// run mark's index; each run shows its rows in the table's form; the table then holds the
+// second run's rows only, as the shipped book holds them (read here from its cells).
+MONTH_STEP(TheSampleSchemeAppliedTwiceLeavesTheSecondRunsRows)
 {
-    const QString book = QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"));
-    bool shown = false;
+    const auto book = ReadXlsx(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx")));
+    const TWorksheet& sheet = book->Sheet(0);
+    QStringList expected, trial;
+    for (int r = 2; r <= sheet.LastRow(); ++r) {
+        const QString code = QString::number(sheet.Cell(r, 1)->Number(), 'f', 0);
+        const QString sum = QString::number(sheet.Cell(r, 3)->Number(), 'f', 2);
+        expected << code + u'|' + sheet.Cell(r, 2)->Text() + u'|' + sum;
+        trial << code + S("|Склад|") + sum;
+    }
+    ASSERT_EQ(expected.size(), 3);
+    const auto rows = [] {
+        QStringList out;
+        for (const QString& row : RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM FROM OC_XLS ORDER BY XLS_KOD"))) {
+            QStringList parts = row.split(u'|');
+            if (parts.size() == 3) parts[2] = QString::number(parts[2].toDouble(), 'f', 2);
+            out << parts.join(u'|');
+        }
+        return out;
+    };
+    QString mark;
+    QStringList shownTitles;
+    const auto resultShown = [&](const char* picture) {
+        return WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                               [&, picture](QWidget* w) {
+                                   shownTitles << w->windowTitle();
+                                   s.Picture(QLatin1String(picture), w);
+                                   if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                       QTest::mouseClick(close, Qt::LeftButton);
+                                   else
+                                       w->close();
+                               });
+    };
     const size_t before = s.prompts.shown().size();
+    bool walked = false;
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
         ASSERT_EQ(list->RowCount(), 1);
         list->SelectRow(0);
-        auto opened = WhenModal<TExcelForm>([&](TExcelForm* form) {
-            EXPECT_EQ(QDir::cleanPath(form->WorkbookPath()), QDir::cleanPath(book));
-            EXPECT_EQ(form->windowTitle(), S("Импорт из таблицы Excel [") + form->WorkbookPath() + u']');
-            EXPECT_EQ(form->SheetNames(), QStringList{QStringLiteral("OC_XLS")});
-            TDataSet& rows = form->SheetData();
-            QStringList names;
-            for (int i = 0; i < rows.Fields().Count(); ++i) names << rows.Fields()[i].FieldName();
-            EXPECT_EQ(names, (QStringList{S("Код"), S("Наименование"), S("Сумма")}));
-            QStringList texts;
-            double total = 0;
-            for (rows.First(); !rows.Eof(); rows.Next()) {
-                texts << rows.Fields()[1].AsString();
-                total += rows.Fields()[2].AsFloat();
-            }
-            rows.First();
-            EXPECT_EQ(texts, (QStringList{S("Стеллаж складской"), S("Шкаф для документов"), S("Кресло офисное")}));
-            EXPECT_DOUBLE_EQ(total, 12500 + 8300.5 + 4750);
-            s.Picture(QStringLiteral("excel_import_workbook"), form);
-            shown = true;
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        mark = S("EОБРАЗ") + ImportPeriodState().Period;
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ОБРАЗЕЦ"));
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            EXPECT_EQ(edit->GetComboBox1->count(), 3);
+            const auto items = edit->FieldList->findItems(S("Наименование"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {}, edit->FieldList->visualItemRect(items[0]).center());
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой Наименование"));
+            auto filled = WhenModal<TSetFieldData>([&](TSetFieldData* d) {
+                d->FillEdit->setFocus();
+                TypeInto(d->FillEdit, S("Склад"));
+                QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("FieldFillBtn"));
+            EXPECT_TRUE(*filled);
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Склад"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor_links"), edit);
+            auto first = resultShown("excel_import_result");
+            Press(edit, QStringLiteral("GoSchemeBtn"));
+            EXPECT_TRUE(*first);
+            EXPECT_EQ(rows(), trial);
+            s.prompts.Answer(mrNo, S("Сохранить изменения?"));
+            Press(edit, QStringLiteral("CancelBtn"));
         });
+        ASSERT_TRUE(Press(list, QStringLiteral("ChngBtn")));
+        EXPECT_TRUE(*edited);
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->windowTitle(), S("Импорт из MS Excel"));
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->currentText(), QStringLiteral("OC_XLS"));
+            s.Picture(QStringLiteral("excel_import_query"), q);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+        });
+        auto second = resultShown("excel_import_result_second");
         ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
-        EXPECT_TRUE(*opened);
-        QString sheet;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 20, sheet);
-        EXPECT_EQ(sheet, QStringLiteral("OC_XLS"));
-        QString path;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, path);
-        EXPECT_EQ(path, QStringLiteral("excel/OC_XLS.xlsx"));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*second);
+        walked = true;
         Press(list, QStringLiteral("ExitBtn"));
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
                           S("Настройка импорта из Excel")));
     ASSERT_TRUE(WaitFor([&] { return *done; }));
-    EXPECT_TRUE(shown) << TextsSince(s.prompts, before).toStdString();
-    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, before).toStdString();
+
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS WHERE GM_TRAN = '%1'").arg(mark)), QStringLiteral("3"));
+    // The form's title names the run; a form opened without its edit button says so too.
+    for (const QString& title : shownTitles) {
+        EXPECT_TRUE(title.startsWith(S("Образец импорта из Excel"))) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(S("(этап импорта из Excel ОБРАЗ)"))) << title.toStdString();
+    }
+    EXPECT_EQ(shownTitles.size(), 2);
+    // The run is recorded in the saved scheme; the table has the index on its mark.
+    TCBExt sample(QDir::current().filePath(QStringLiteral("SCHEME.DAT")), QLatin1String(kAllSchemes), S("ОБРАЗЕЦ"));
+    QString recorded;
+    sample.GetString(QStringLiteral("PROPERTY\\"), 20, recorded);
+    EXPECT_EQ(recorded, mark);
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_XLS"), info);
+    EXPECT_NE(info.FindIndexByFields({QStringLiteral("GM_TRAN")}, 1), nullptr);
 }
 
 // The administrator brings the branch's postings from the sample's dBase file into the journal
@@ -6567,7 +6635,8 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
 
 // The accountant runs the sample scheme from "Импорт данных из Excel": the tree shows it
 // under its table with the table's description, the toggle node opens the whole tree, and a
-// double click on the scheme opens its workbook as the scheme list's run does.
+// double click on the scheme runs it as the scheme list's run does: the workbook's query, then
+// the conversion, which replaces the month's rows by the same three.
 MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
 {
     bool opened = false;
@@ -6586,17 +6655,20 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
         EXPECT_TRUE(table->isExpanded());
         EXPECT_EQ(view->topLevelItem(0)->text(0), S("Свернуть список"));
         s.Picture(QStringLiteral("excel_import_scheme_tree"), tree);
-        auto form = WhenModal<TExcelForm>([&](TExcelForm* f) {
-            EXPECT_EQ(QDir::cleanPath(f->WorkbookPath()),
-                      QDir::cleanPath(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"))));
-            EXPECT_EQ(f->SheetData().RecordCount(), 3);
-            opened = true;
-            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        auto form = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->count(), 1);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
         });
+        auto result = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                      [&](QWidget* w) {
+                                          opened = true;
+                                          w->close();
+                                      });
         const QPoint scheme = view->visualItemRect(table->child(0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, scheme);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, scheme);
-        EXPECT_TRUE(WaitFor([&] { return *form; }));
+        EXPECT_TRUE(WaitFor([&] { return *form && *result; }));
         QTest::mouseClick(tree->ExitBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Импорт данных из Excel")),
@@ -6604,6 +6676,114 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
     ASSERT_TRUE(WaitFor([&] { return *done; }));
     EXPECT_TRUE(opened) << TextsSince(s.prompts, before).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("3"));
+}
+
+// The administrator makes an Excel 4.0 copy of the sample: in the area window of the scheme
+// editor he takes the columns A to C by their headings and the upper bound by the heading
+// cell's text, links the fields to the columns' titles and saves the copy; its run from the
+// list shows the marked area again before converting, and since the table holds the keys of
+// the sample's run already, every row is skipped and counted. The copy is deleted again.
+MONTH_STEP(AnExcel4CopyOfTheSampleMarksItsAreaAndSkipsTheKeysTheTableHolds)
+{
+    const QStringList before = RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD"));
+    ASSERT_EQ(before.size(), 3);
+    const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
+    const auto trigger = [](QMenu* menu, const QStringList& path) {
+        for (const QString& text : path) {
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == text) found = a;
+            if (!found) return false;
+            if (found->menu()) {
+                menu = found->menu();
+                continue;
+            }
+            found->trigger();
+            return true;
+        }
+        return false;
+    };
+    const auto heading = [](TSheetView* view, int column) {
+        const int x = view->horizontalHeader()->sectionViewportPosition(column - 1) + 5;
+        QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    };
+    const QString area = QStringLiteral("A1:A4;B1:B4;C1:C4;A2:C4");
+    const size_t from = s.prompts.shown().size();
+    QString saved;
+    bool walked = false;
+    auto done = WhenModal<TListScheme>([&](TListScheme* list) {
+        list->SelectRow(0);
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_TRUE(edit->VerExcel->isHidden());
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("ОСТАТКИ4"));
+            auto marked = WhenModal<TExcelTable>([&](TExcelTable* t) {
+                TSheetView* view = t->VCFormulaOne1;
+                for (int c = 1; c <= 3; ++c) heading(view, c);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+                EXPECT_TRUE(trigger(t->PopupMenu1, {S("Определение &строк"), S("&Верхняя граница"), S("По &тексту в ячейке")}));
+                EXPECT_EQ(view->SelectionText(), area);
+                s.Picture(QStringLiteral("excel_import_area"), t);
+                QTest::mouseClick(t->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("ExcelDefBtn"));
+            EXPECT_TRUE(*marked);
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->GetComboBox1->count(), 3);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {},
+                                  edit->FieldList->visualItemRect(edit->FieldList->item(i)).center());
+                edit->GetComboBox1->setCurrentIndex(i);
+                Press(edit, QStringLiteral("SetConnectBtn"));
+            }
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой  C"));
+            s.Picture(QStringLiteral("excel_import_area_links"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
+        s.prompts.AnswerChoice(0);
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        ASSERT_TRUE(*edited);
+        ASSERT_EQ(list->RowCount(), 2);
+        ASSERT_EQ(list->Row(1).Name, S("ОСТАТКИ4"));
+        QTest::mouseClick(list->TblList->viewport(), Qt::LeftButton, {}, list->TblList->visualItemRect(list->TblList->item(1)).center());
+        EXPECT_EQ(list->ExcelVerType->text(), S("Версия MS Excel 4.0 (c выбором строк и столбцов по параметрам ячейки)"));
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) { QTest::mouseClick(q->BitBtn1, Qt::LeftButton); });
+        auto shown = WhenModal<TExcelTable>([&](TExcelTable* t) {
+            EXPECT_EQ(t->VCFormulaOne1->SelectionText(), area);
+            EXPECT_FALSE(t->OkBtnUser->isHidden());
+            s.Picture(QStringLiteral("excel_import_area_run"), t);
+            QTest::mouseClick(t->OkBtnUser, Qt::LeftButton);
+        });
+        auto view = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                    [](QWidget* w) { w->close(); });
+        s.prompts.Answer(mrOk, S("Пропущено строк: 3"));
+        ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*shown);
+        EXPECT_TRUE(*view);
+        TCBExt copy(store, QLatin1String(kAllSchemes), S("ОСТАТКИ4"));
+        EXPECT_TRUE(copy.NodeExists(QStringLiteral("EXCEL\\COLUMNS\\"), QStringLiteral("COLUMN3")));
+        copy.GetString(QStringLiteral("PROPERTY\\"), 20, saved);
+
+        s.prompts.Answer(mrYes, S("Удалить схему 'ОСТАТКИ4'?"));
+        ASSERT_TRUE(Press(list, QStringLiteral("DelBtn")));
+        EXPECT_EQ(list->RowCount(), 1);
+        walked = true;
+        Press(list, QStringLiteral("ExitBtn"));
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
+                          S("Настройка импорта из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(saved, S("EОСТАТ") + ImportPeriodState().Period);
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD")), before);
+    QStringList names;
+    EXPECT_TRUE(ListStoreNodes(store, QLatin1String(kAllSchemes), names));
+    EXPECT_EQ(names, QStringList{S("ОБРАЗЕЦ")});
 }
 
 // The administrator brings the branch's turnovers in once more with the sample stage that

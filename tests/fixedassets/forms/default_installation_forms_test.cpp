@@ -7066,11 +7066,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TSchemeEditorSteps.EditWorkScheme"),
-         "the Excel import's scheme editor: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
-        {QStringLiteral("TSchemeEditorSteps.RunWorkScheme"),
-         "the Excel import's conversion run: later work; until then the all-versions mode opens the scheme's workbook in "
-         "\"Импорт из таблицы Excel\", the Excel 4.0 mode says \"Команда пока недоступна: редактор схемы импорта\""},
     };
 
     QStringList headers;
