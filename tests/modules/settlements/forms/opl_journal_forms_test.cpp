@@ -1,0 +1,311 @@
+// The settlements journal's windows on each server: the whole journal as the menu opens it, the
+// special window for one partner (kept for the same partner, opened anew for another, closed
+// with the partner book), for one document (kept through that closing, its document columns
+// locked), a change made in the whole journal seen in the special window, the modal journal the
+// screen forms ask for, and the refusals of a call without a partner, a contract or a key field.
+
+#include "modules/settlements/journal_fixture.h"
+
+#include "common/command_services.h"
+#include "common/main_window.h"
+#include "config/store_environment.h"
+#include "documents/ref_field_actions.h"
+#include "modules/settlements/forms/opl_data_windows.h"
+#include "refbooks/spr_handlers.h"
+#include "support/modal_window.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+using namespace settlements_test;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+class JournalMain final : public TMainWindowIface {
+public:
+    JournalMain() { previous_ = SetMainWindow(this); }
+    ~JournalMain() override { SetMainWindow(previous_); }
+    QMdiArea* MdiArea() override { return &area; }
+    QMenuBar* MainMenuBar() override { return &bar; }
+    QMdiArea area;
+    QMenuBar bar;
+
+private:
+    TMainWindowIface* previous_ = nullptr;
+};
+
+// Pictures go to TRAMIN_OPLATA_PICTURES when it names a folder.
+void Picture(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TRAMIN_OPLATA_PICTURES");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+class OplJournalForms : public JournalTest {
+protected:
+    void SetUp() override
+    {
+        JournalTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString tfman = dir.File(QStringLiteral("TFMAN.DAT"));
+        const QString copy = tfman + QStringLiteral(".TXT");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TFMAN.TXT"), copy));
+        {
+            TConfigBase s;
+            ASSERT_TRUE(s.Create(tfman));
+            s.SetSign(2, QStringLiteral("TF"));
+            s.ImportText(copy);
+            s.Close();
+        }
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        GetTfMan()->StoreName = tfman;
+        GetTfMan()->ListLoaded = false;
+        InstallTfWindows();
+        SetTfMenuAccessProvider([](const QString&) { return 2; });
+        InstallOplataJournal();
+        main.area.resize(1200, 700);
+        main.area.show();
+        AddLine({1, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-1")}, {"SUM_D", 1200.0}, {"TIP_F", 7}, {"ID_F", 41},
+                                    {"NOM_F", Q("П-2")}, {"SUM_F", 1000.0}, {"NOMP_F", 302}}});
+        AddLine({2, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-3")}, {"SUM_D", 300.0}}});
+        AddLine({3, 106, Q("Д-9"), {{"TIP_F", 7}, {"ID_F", 41}, {"NOM_F", Q("П-2")}, {"SUM_F", 200.0}}});
+    }
+    void TearDown() override
+    {
+        CancelModalWaits();
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        QApplication::processEvents();
+        SetTfMenuAccessProvider({});
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        if (TTfOplata* h = GetTfOplata()) h->PrivateItem.reset();
+        SetCurrentUserKindProvider({});
+        JournalTest::TearDown();
+    }
+    // The special window, when one is open.
+    TTfWndForm* Special() const
+    {
+        TTfOplata* h = GetTfOplata();
+        return h && h->PrivateItem ? dynamic_cast<TTfWndForm*>(h->PrivateItem->Window) : nullptr;
+    }
+    // The lines a window shows, as their keys.
+    QStringList Shown(TTfWndForm& form)
+    {
+        TXTable& t = *form.Table();
+        QStringList keys;
+        for (t.First(); !t.Eof(); t.Next()) keys << t.FieldByName(Name("OPLATA", "ID")).AsString().trimmed();
+        t.First();
+        keys.sort();
+        return keys;
+    }
+    QStringList Keys(const QString& where)
+    {
+        QStringList keys = Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(Name("OPLATA", "ID"), Physical("OPLATA"), where));
+        keys.sort();
+        return keys;
+    }
+    bool ColumnReadOnly(TTfWndForm& form, const char* alias)
+    {
+        TXDBGrid& grid = form.Grid();
+        const QString name = Name("OPLATA", alias);
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName.compare(name, Qt::CaseInsensitive) == 0)
+                return grid.Columns()[i].ReadOnly;
+        ADD_FAILURE() << "no column " << alias;
+        return false;
+    }
+
+    JournalMain main;
+};
+
+TEST_P(OplJournalForms, APartnersSpecialWindowFollowsThePartner)
+{
+    // The whole journal, as the menu opens it.
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(whole->Caption(), Q("Журнал взаиморасчетов"));
+    EXPECT_EQ(Shown(*whole), Keys(QStringLiteral("1=1")));
+    EXPECT_TRUE(ColumnReadOnly(*whole, "NOMP_F"));
+    EXPECT_FALSE(ColumnReadOnly(*whole, "TIP_F"));
+    Picture(*whole->window(), QStringLiteral("oplata_whole"));
+
+    // The partner book's button in the main window: the special window for the partner.
+    TTfCom book;
+    GetTfMan()->UnregisterTfCom(&book);
+    SprSteps().ShowSettlements(book, 105, true);
+    QApplication::processEvents();
+    QPointer<TTfWndForm> first = Special();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first.data(), whole);
+    EXPECT_EQ(first->Caption(), Q("Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\""));
+    EXPECT_EQ(Shown(*first), Keys(Name("OPLATA", "COD1") + QStringLiteral(" = 105")));
+    Picture(*first->window(), QStringLiteral("oplata_partner"));
+
+    // The same partner again: the same window.
+    ShowOplataData(105, false, 0, 0, QString());
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), first.data());
+
+    // Another partner: the window opens anew with his lines.
+    ShowOplataData(106, false, 0, 0, QString());
+    QApplication::processEvents();
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_EQ(Special()->Caption(), Q("Данные о взаиморасчетах по партнеру 106: Лютик"));
+    EXPECT_EQ(Shown(*Special()), Keys(Name("OPLATA", "COD1") + QStringLiteral(" = 106")));
+
+    // The book closing closes the partner's window; the whole journal stays.
+    SprSteps().RefreshSettlements();
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), nullptr);
+    EXPECT_EQ(item->Window, whole);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+TEST_P(OplJournalForms, ADocumentsWindowLocksItsDocumentAndFollowsTheJournal)
+{
+    ShowOplataData(7, false, 41, 2, Q("по документу: Платежное поручение с номером П-2"));
+    QApplication::processEvents();
+    QPointer<TTfWndForm> doc = Special();
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(doc->Caption(), Q("Данные о взаиморасчетах по документу: Платежное поручение с номером П-2"));
+    EXPECT_EQ(Shown(*doc), Keys(Name("OPLATA", "TIP_F") + QStringLiteral(" = 7 AND ") + Name("OPLATA", "ID_F") +
+                                QStringLiteral(" = 41")));
+    for (const char* alias : {"TIP_F", "NOM_F", "ID_F", "NOMP_F", "NOMP_D"}) EXPECT_TRUE(ColumnReadOnly(*doc, alias)) << alias;
+    for (const char* alias : {"TIP_D", "NOM_D", "SUM_F"}) EXPECT_FALSE(ColumnReadOnly(*doc, alias)) << alias;
+    Picture(*doc->window(), QStringLiteral("oplata_document"));
+
+    // The partner book's closing leaves a document's window open.
+    RefreshOplataJournal();
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), doc.data());
+
+    // A line changed in the whole journal is seen in the document's window.
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    TXTable& lines = *whole->Table();
+    ASSERT_TRUE(lines.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    lines.Edit();
+    lines.FieldByName(Name("OPLATA", "SUM_F")).SetAsFloat(250.0);
+    lines.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 3").arg(Name("OPLATA", "SUM_F"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("250.0000")});
+    ASSERT_FALSE(doc.isNull());
+    TXTable& shown = *doc->Table();
+    ASSERT_TRUE(shown.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    EXPECT_DOUBLE_EQ(shown.FieldByName(Name("OPLATA", "SUM_F")).AsFloat(), 250.0);
+
+    // The same document again: its window is opened anew.
+    ShowOplataData(7, false, 41, 2, Q("по документу: Платежное поручение с номером П-2"));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(doc.isNull());
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The screen forms' and grids' calls: the journal modal over a description of its own.
+TEST_P(OplJournalForms, TheScreenFormsAskForAModalJournal)
+{
+    struct Call {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+        QString where;
+    };
+    const std::vector<Call> calls = {
+        {"a partner's field", [] { FieldSettlementSteps().ShowPartnerOplata(106); }, "Данные о взаиморасчетах по партнеру 106: Лютик",
+         Name("OPLATA", "COD1") + QStringLiteral(" = 106")},
+        {"a contract's field", [] { FieldSettlementSteps().ShowOplataData(Q("Д-7"), 0); }, "Данные о взаиморасчетах по договору Д-7",
+         Name("OPLATA", "N_DOG_M") + QStringLiteral(" = 'Д-7'")},
+        {"a modal partner book", [] {
+             TTfCom book;
+             GetTfMan()->UnregisterTfCom(&book);
+             SprSteps().ShowSettlements(book, 105, false);
+         },
+         "Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\"", Name("OPLATA", "COD1") + QStringLiteral(" = 105")},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        QString caption;
+        QStringList keys;
+        auto seen = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; }, [&](QWidget* w) {
+            TTfWndForm* form = w->findChild<TTfWndForm*>();
+            caption = form->Caption();
+            keys = Shown(*form);
+            Picture(*w, QStringLiteral("oplata_modal"));
+            w->close();
+        });
+        c.run();
+        EXPECT_TRUE(*seen);
+        EXPECT_EQ(caption, Q(c.caption));
+        EXPECT_EQ(keys, Keys(c.where));
+        // No special window was made for it.
+        EXPECT_EQ(Special(), nullptr);
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+TEST_P(OplJournalForms, ACallWithoutWhatItNeedsOpensNothing)
+{
+    struct Call {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+        const char* text;
+    };
+    const std::vector<Call> calls = {
+        {"no partner", [] { ShowOplataData(0, false, 0, 0, QString()); }, "Данные о взаиморасчетах", "Не задан код партнера!"},
+        {"no contract", [] { ShowOplataData(0, true, 0, -1, QStringLiteral("  ")); }, "Данные о взаиморасчетах",
+         "Не задан номер договора!"},
+        {"no document type", [] { ShowDocOplata(0, 5, QStringLiteral("1"), true); }, "Данные о расчетах по документу",
+         "Не задан тип документа"},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        prompts.Answer(mrOk, Q(c.text));
+        c.run();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().caption, Q(c.caption));
+        EXPECT_EQ(prompts.shown().back().text, Q(c.text));
+        EXPECT_EQ(Special(), nullptr);
+        EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    }
+    // A journal described without the contract's field: the table layer's error with its table.
+    TTblInfo journal;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OPLATA"), journal));
+    for (int i = 0; i < journal.Fields.Count(); ++i)
+        if (journal.Fields.GetItem(i)->Alias == u"N_DOG_M") journal.Fields.Delete(i);
+    GetTblMan()->SaveTblInfo(journal, false);
+    prompts.Answer(mrOk, Q("N_DOG_M"));
+    ShowOplataData(0, false, 0, -1, Q("Д-7"));
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+    EXPECT_EQ(prompts.shown().back().text, Q("Таблица:  OPLATA\nНет поля с псевдонимом 'N_DOG_M'"));
+    EXPECT_EQ(Special(), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OplJournalForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
