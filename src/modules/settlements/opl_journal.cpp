@@ -468,8 +468,8 @@ void TTfOplata::DoCustButtonClick(TTfCom& com, const QString& buttonId)
         TOplCargo* cargo = Cargo(com);
         const auto& step = id == u"DOUBLE" ? OplataWindowSteps().OpenOplataDocument : OplataWindowSteps().ChangeOplataColours;
         if (cargo && step) step(*cargo, com);
-        else if (!step) InfoBox(ApplicationTitle(), id == u"DOUBLE" ? QStringLiteral("Команда пока недоступна: документ журнала взаиморасчетов")
-                                                                   : QStringLiteral("Команда пока недоступна: цвета журнала взаиморасчетов"));
+        else if (!step)
+            InfoBox(ApplicationTitle(), T(id == u"DOUBLE" ? OplJournalText::NoDocumentCommand : OplJournalText::NoColoursCommand));
         return;
     }
     if (!Buttons->Execute(com, buttonId)) ShowNoButtonHandler(*Buttons, com, buttonId);

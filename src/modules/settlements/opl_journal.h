@@ -38,6 +38,8 @@ inline constexpr char16_t ColumnPosted[] = u"Эта графа журнала в
 inline constexpr char16_t ReplaceLosesPosting[] = u"При замене документа номер проводки будет утерян";
 inline constexpr char16_t ReplaceByConfig[] = u"Замена документа в журнале запрещена конфигурацией";
 inline constexpr char16_t ReplaceRefused[] = u"Замена документа в такой графе не допускается";
+inline constexpr char16_t NoDocumentCommand[] = u"Команда пока недоступна: документ журнала взаиморасчетов";
+inline constexpr char16_t NoColoursCommand[] = u"Команда пока недоступна: цвета журнала взаиморасчетов";
 }  // namespace OplJournalText
 
 // The journal's aliases: every table form whose alias begins with it, and the special window's.
