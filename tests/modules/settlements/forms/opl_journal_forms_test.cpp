@@ -2,7 +2,8 @@
 // special window for one partner (kept for the same partner, opened anew for another, closed
 // with the partner book), for one document (kept through that closing, its document columns
 // locked), a change made in the whole journal seen in the special window, the modal journal the
-// screen forms ask for, and the refusals of a call without a partner, a contract or a key field.
+// screen forms ask for, a document's journal by its type, the printing of a window, and the
+// refusals of a call without a partner, a contract or a key field.
 
 #include "modules/settlements/journal_fixture.h"
 
@@ -12,19 +13,26 @@
 #include "documents/ref_field_actions.h"
 #include "modules/settlements/forms/opl_data_windows.h"
 #include "refbooks/spr_handlers.h"
+#include "reports/forms/tf_report_form.h"
 #include "support/modal_window.h"
+#include "support/month_verbs.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <tuple>
 
 using namespace settlements_test;
 
@@ -78,6 +86,7 @@ protected:
         InstallTfWindows();
         SetTfMenuAccessProvider([](const QString&) { return 2; });
         InstallOplataJournal();
+        InstallTfReportForm();
         main.area.resize(1200, 700);
         main.area.show();
         AddLine({1, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-1")}, {"SUM_D", 1200.0}, {"TIP_F", 7}, {"ID_F", 41},
@@ -305,6 +314,111 @@ TEST_P(OplJournalForms, ACallWithoutWhatItNeedsOpensNothing)
     EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
     EXPECT_EQ(prompts.shown().back().text, Q("Таблица:  OPLATA\nНет поля с псевдонимом 'N_DOG_M'"));
     EXPECT_EQ(Special(), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// A document's settlements by its type: a contract's type shows the contract's journal, a type
+// without settlements and a document without number are told, a demand and shipment in one
+// document is shown by its demand slot.
+TEST_P(OplJournalForms, ADocumentIsShownByTheSettlementsKindOfItsType)
+{
+    TTblInfo types;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), types));
+    types.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(types, false);
+    TXTable book;
+    book.SetTblAlias(QStringLiteral("SPR_DOK"));
+    ASSERT_NO_THROW(book.CreateTable(false, true));
+    const auto addType = [&](int tip, const QString& name, const QString& reg, int kind) {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("t"), ptInput).SetAsInteger(tip);
+        p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(name);
+        p.CreateParam(ftString, QStringLiteral("r"), ptInput).SetAsString(reg);
+        p.CreateParam(ftInteger, QStringLiteral("k"), ptInput).SetAsInteger(kind);
+        db->Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (:t, :n, :r, :k)")
+                        .arg(Physical("SPR_DOK"), Name("SPR_DOK", "TIP"), Name("SPR_DOK", "NAME_D"), Name("SPR_DOK", "NAME_R"),
+                             Name("SPR_DOK", "WHERE_OPL")),
+                    &p);
+    };
+    addType(3, Q("Хозяйственный договор"), QStringLiteral("G_DOG"), 0);
+    addType(1, Q("Акт о приеме-передаче основных средств"), QStringLiteral("REE_AKTPP"), 0);
+    addType(2, Q("Платежное поручение"), QStringLiteral("REE_AKTSP"), 2);
+    addType(5, Q("Счет-накладная"), QStringLiteral("REE_AKTSP"), 4);
+    AddLine({4, 105, Q("Д-7"), {{"TIP_D", 5}, {"ID_D", 40}, {"NOM_D", Q("СН-1")}, {"SUM_D", 90.0}}});
+
+    // The contract's type: the contract's journal, modal as asked.
+    QString caption;
+    QStringList keys;
+    auto seen = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; }, [&](QWidget* w) {
+        caption = w->findChild<TTfWndForm*>()->Caption();
+        keys = Shown(*w->findChild<TTfWndForm*>());
+        w->close();
+    });
+    ShowDocOplata(3, 0, Q("Д-7"), true);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(caption, Q("Данные о взаиморасчетах по договору Д-7"));
+    EXPECT_EQ(keys, Keys(Name("OPLATA", "N_DOG_M") + QStringLiteral(" = 'Д-7'")));
+
+    // Refusals with the caption of a document's settlements.
+    for (const auto& [type, number, text] : std::vector<std::tuple<int, const char*, const char*>>{
+             {1, "ОС1-1", "Акт о приеме-передаче основных средств не имеет отношения к журналу взаиморасчетов"},
+             {2, "  ", "Не задан номер документа"}}) {
+        prompts.Answer(mrOk, Q(text));
+        ShowDocOplata(type, 41, Q(number), false);
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+        EXPECT_EQ(prompts.shown().back().caption, Q("Данные о расчетах по документу"));
+        EXPECT_EQ(prompts.shown().back().text, Q(text));
+        EXPECT_EQ(Special(), nullptr);
+    }
+
+    // A demand and shipment in one: the demand slot of the special window.
+    ShowDocOplata(5, 40, Q(" СН-1 "), false);
+    QApplication::processEvents();
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_EQ(Special()->Caption(), Q("Данные о взаиморасчетах по документу: Счет-накладная с номером СН-1"));
+    EXPECT_EQ(Shown(*Special()), Keys(Name("OPLATA", "TIP_D") + QStringLiteral(" = 5 AND ") + Name("OPLATA", "ID_D") +
+                                      QStringLiteral(" = 40")));
+    EXPECT_TRUE(ColumnReadOnly(*Special(), "NOM_D"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    GetTblMan()->CloseLookupTables(true);
+}
+
+// A partner's window prints its grid as a list; "Документ" and "Цвет" wait for their work.
+TEST_P(OplJournalForms, APartnersWindowPrintsItsGridAsAList)
+{
+    // The program's standard report, which the journal's list takes the place of.
+    int standard = 0;
+    struct TRestore {
+        decltype(TfWndServices().PrintStandard) previous = TfWndServices().PrintStandard;
+        ~TRestore() { TfWndServices().PrintStandard = previous; }
+    } restore;
+    TfWndServices().PrintStandard = [&](TTfWndForm&, const QString&) { ++standard; };
+    ShowOplataData(105, false, 0, 0, QString());
+    QApplication::processEvents();
+    TTfWndForm* window = Special();
+    ASSERT_NE(window, nullptr);
+    QString title;
+    auto printed = WhenModalWindow([](QWidget* w) { return w->windowTitle().startsWith(Q("Распечатка формы:  ")); },
+                                   [&](QWidget* w) {
+                                       title = w->windowTitle();
+                                       Picture(*w, QStringLiteral("oplata_print"));
+                                       w->close();
+                                   });
+    // "Печать..." of the window's pop-up menu.
+    QAction* print = window->PopupAction(QStringLiteral("ReportBtnClick"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    EXPECT_TRUE(*printed);
+    EXPECT_EQ(standard, 0);
+    EXPECT_EQ(title, Q("Распечатка формы:  Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\""));
+    for (const char* text : {"Команда пока недоступна: документ журнала взаиморасчетов", "Команда пока недоступна: цвета журнала взаиморасчетов"})
+        prompts.Answer(mrOk, Q(text));
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    com->OnCustButtonClick(*com, QStringLiteral("COLOR"));
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
