@@ -449,8 +449,9 @@ void TTfOplata::DoAfterChange(TDataSet& table)
 {
     auto* com = dynamic_cast<TTfCom*>(TableOwner(&table));
     if (!com) return;
+    // A local copy's table goes under a name of its own: the form names the journal.
     auto* x = dynamic_cast<TXTable*>(&table);
-    const QString alias = x ? x->TblAlias() : QStringLiteral("OPLATA");
+    const QString alias = com->Info ? com->Info->TblAlias.trimmed() : x ? x->TblAlias() : QStringLiteral("OPLATA");
     const auto& mdi = OplataWindowSteps().IsMdiChild;
     if (com == PrivateCom || !(mdi && mdi(*com))) RefreshTableForms(alias, &table);
     if (com == PrivateCom || !PrivateCom || !PrivateCom->Table) return;

@@ -21,6 +21,7 @@
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
+#include "tableforms/tf_refresh.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +88,7 @@ protected:
         SetTfMenuAccessProvider([](const QString&) { return 2; });
         InstallOplataJournal();
         InstallTfReportForm();
+        InstallTableFormsRefresh();
         main.area.resize(1200, 700);
         main.area.show();
         AddLine({1, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-1")}, {"SUM_D", 1200.0}, {"TIP_F", 7}, {"ID_F", 41},
@@ -225,6 +227,18 @@ TEST_P(OplJournalForms, ADocumentsWindowLocksItsDocumentAndFollowsTheJournal)
     TXTable& shown = *doc->Table();
     ASSERT_TRUE(shown.Locate(Name("OPLATA", "ID"), Variant(3), {}));
     EXPECT_DOUBLE_EQ(shown.FieldByName(Name("OPLATA", "SUM_F")).AsFloat(), 250.0);
+
+    // And the other way: a line changed in the document's window, written through its local
+    // copy, is seen in the whole journal.
+    ASSERT_TRUE(shown.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    shown.Edit();
+    shown.FieldByName(Name("OPLATA", "SUM_D")).SetAsFloat(75.5);
+    shown.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 3").arg(Name("OPLATA", "SUM_D"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("75.5000")});
+    ASSERT_TRUE(lines.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    EXPECT_DOUBLE_EQ(lines.FieldByName(Name("OPLATA", "SUM_D")).AsFloat(), 75.5);
 
     // The same document again: its window is opened anew.
     ShowOplataData(7, false, 41, 2, Q("по документу: Платежное поручение с номером П-2"));
