@@ -331,6 +331,49 @@ TEST_P(OplJournalForms, ACallWithoutWhatItNeedsOpensNothing)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// The guard in the grid: typing into the posted payment's amount is refused with the guard's text
+// and the in-place editor goes; the demand's amount of the same line takes the typing.
+TEST_P(OplJournalForms, TypingIntoAPostedSlotIsRefusedInTheGrid)
+{
+    Settings(0, 0);
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    QApplication::processEvents();
+    TXDBGrid& grid = whole->Grid();
+    main.area.activateWindow();
+    QApplication::setActiveWindow(whole->window());
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == whole->window(); }, 5000));
+    grid.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return grid.hasFocus(); }, 5000));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(whole->Table()->FieldByName(Name("OPLATA", "ID")).AsInteger(), 1);
+    const auto column = [&](const char* alias) {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName.compare(Name("OPLATA", alias), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    ASSERT_GE(column("SUM_F"), 0);
+    grid.SetSelectedIndex(column("SUM_F"));
+    prompts.Answer(mrOk, Q("Эта графа журнала взаиморасчетов проведена в ЖХО.\nЗамена документа в такой графе не допускается"));
+    QTest::keyClick(&grid, Qt::Key_7, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(whole->Table()->State(), dsBrowse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(Name("OPLATA", "SUM_F"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("1000.0000")});
+    // The demand of the line is not posted: its amount is edited.
+    const size_t before = prompts.shown().size();
+    grid.SetSelectedIndex(column("SUM_D"));
+    QTest::keyClick(&grid, Qt::Key_7, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.EditorMode());
+    EXPECT_EQ(prompts.shown().size(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
 // A document's settlements by its type: a contract's type shows the contract's journal, a type
 // without settlements and a document without number are told, a demand and shipment in one
 // document is shown by its demand slot.
