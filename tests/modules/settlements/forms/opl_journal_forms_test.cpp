@@ -429,6 +429,25 @@ TEST_P(OplJournalForms, ADocumentIsShownByTheSettlementsKindOfItsType)
         EXPECT_EQ(Special(), nullptr);
     }
 
+    // A document asked for by its number alone: one not in its register is told by the search
+    // and nothing further; one without a key of its own is refused.
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (0, 2, 'ПП-0')")
+             .arg(Physical("DOC_OC"), Name("DOC_OC", "ID"), Name("DOC_OC", "TYP_D"), Name("DOC_OC", "NOM_D")));
+    prompts.Answer(mrOk, Q("Платежное поручение с номером ПП-404\nотсутствует в реестре!"));
+    ShowDocOplata(2, 0, Q("ПП-404"), false);
+    EXPECT_EQ(prompts.shown().back().caption, Q("Проверка документа"));
+    prompts.Answer(mrOk, Q("Документ не имеет ненулевого уникального ключа.\nДанные о расчетах по такому документу не выводятся"));
+    ShowDocOplata(2, 0, Q("ПП-0"), false);
+    EXPECT_EQ(prompts.shown().back().caption, Q("Данные о расчетах по документу"));
+    EXPECT_EQ(Special(), nullptr);
+
     // A demand and shipment in one: the demand slot of the special window.
     ShowDocOplata(5, 40, Q(" СН-1 "), false);
     QApplication::processEvents();
