@@ -1186,8 +1186,8 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
         }
         // The parameter tables are filled by the program's settings, not by the samples; the
         // lock log by the holdings of the running programs; the translator table holds the
-        // administrator's own functions.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
+        // administrator's own functions; the settlements journal the documents included.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN" && alias != u"OPLATA") {
             EXPECT_GT(RowCount(form.TblAlias), 0);
         }
     }

@@ -16,6 +16,7 @@
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/settlements/opl_doks.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
@@ -213,6 +214,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -8359,8 +8361,8 @@ MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
 }
 
 // The reference books from the menu "Справочники": a new partner takes the next code, gets an
-// account in "Расчетные счета партнеров", answers the settlements button that they are later
-// work, and is deleted from "Партнеры" with its account; the departments show their tree.
+// account in "Расчетные счета партнеров", shows his settlements (none yet) from the book's
+// button, and is deleted from "Партнеры" with its account; the departments show their tree.
 MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -8400,11 +8402,19 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(code)), S("ООО Сценарий"));
     s.Picture(QStringLiteral("partner_added"), book->parentWidget());
-    // Its settlements are later work.
+    // His settlements: the journal's window for him, with no line yet.
     QToolButton* oplata = book->Button(QStringLiteral("Tool1Btn"));
     ASSERT_NE(oplata, nullptr);
-    s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
     QTest::mouseClick(oplata, Qt::LeftButton);
+    const QString settlementsCaption = S("Данные о взаиморасчетах по партнеру %1: ООО Сценарий").arg(code);
+    const auto settlements = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w->Caption() == settlementsCaption ? w : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return settlements() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(settlements()->Table()->IsEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 = %1").arg(code)), QStringLiteral("0"));
+    settlements()->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 
     // Its account, typed in the accounts' book.
@@ -12555,8 +12565,8 @@ MONTH_STEP(AColumnLinkedInTheDesignerOpensItsBookByF7)
 
 // The contract's screen form works its grids from its buttons: "Отчет" beside the stages opens
 // the stages' standard report (its column choice left by "Выход"), "Оплата акта" and "Расчеты с
-// партнером" reach the settlements of the current act and of the contract's partner (not there
-// yet: "Команда пока недоступна: взаиморасчеты"), "Открыть акт" shows the current act read-only.
+// партнером" reach the settlements of the current act (whose type has none) and of the contract's
+// partner (his journal, modal), "Открыть акт" shows the current act read-only.
 MONTH_STEP(TheContractsButtonsWorkItsGrids)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -12573,6 +12583,8 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     QString firstAct, cardCode;
     bool reported = false;
     QString actShown;
+    QString partnerJournal, partnerOfContract;
+    int partnerLines = -1;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         const auto press = [&](const char* name) {
@@ -12603,11 +12615,19 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
                                        });
         press("bStageReport");
         EXPECT_TRUE(WaitFor([&] { return *columns; }, 5000)) << TextsSince(s.prompts, from).toStdString();
-        // The settlements of the act and of the partner.
-        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        // The settlements of the act, whose type has none, and the partner's journal, modal.
+        s.prompts.Answer(mrOk, S("не имеет отношения к журналу взаиморасчетов"));
         press("bActOpl");
-        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        auto settlements = WhenModalWindow([&](QWidget* j) { return j != &form && j->findChild<TTfWndForm*>() != nullptr; },
+                                           [&](QWidget* j) {
+                                               partnerJournal = j->findChild<TTfWndForm*>()->Caption();
+                                               partnerLines = j->findChild<TTfWndForm*>()->Table()->IsEmpty() ? 0 : 1;
+                                               s.Picture(QStringLiteral("contract_partner_settlements"), j);
+                                               j->close();
+                                           });
+        partnerOfContract = Edit(form, "ePLAT")->text().trimmed();
         press("bPartnerOpl");
+        EXPECT_TRUE(WaitFor([&] { return *settlements; }, 5000)) << TextsSince(s.prompts, from).toStdString();
         // The current act, read-only in its own form.
         auto act = WhenModalWindow([&](QWidget* a) { return a != &form && IsReadyForm(a); },
                                    [&](QWidget* a) {
@@ -12642,10 +12662,11 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     EXPECT_FALSE(firstAct.isEmpty());
     EXPECT_EQ(actShown, firstAct);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_TRUE(TextsSince(s.prompts, from)
-                    .startsWith(QStringList{S("Команда пока недоступна: взаиморасчеты"), S("Команда пока недоступна: взаиморасчеты")}
-                                    .join(u'\n')))
+    EXPECT_TRUE(TextsSince(s.prompts, from).startsWith(S("Акт о приеме-передаче основных средств не имеет отношения к журналу взаиморасчетов")))
         << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(partnerJournal, S("Данные о взаиморасчетах по партнеру %1: %2")
+                                  .arg(partnerOfContract, Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partnerOfContract))));
+    EXPECT_EQ(partnerLines, Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 = %1").arg(partnerOfContract)).toInt() ? 1 : 0);
     journal->Close();
 }
 
@@ -12938,6 +12959,96 @@ MONTH_STEP(TheTableListHoldsTheSettlementsJournal)
     main->Execute(QStringLiteral("INSERT INTO OPLATA (COD1, CONTROL) VALUES (105, '+')"));
     EXPECT_GT(Scalar(QStringLiteral("SELECT MAX(ID) FROM OPLATA")).toInt(), 0);
     main->Execute(QStringLiteral("DELETE FROM OPLATA"));
+}
+
+// The act ОС1-0001 is included into the settlements journal as its partner's demand (by the
+// inclusion's own run: no command of the menu includes a document yet). The accountant sees its
+// line in "Реестры" → "Журнал взаиморасчетов", and in the partner's settlements from the button
+// of "Партнеры": the journal's special window for the partner, captioned with his code and name,
+// with the lines of his code only, as plain SQL reads them. The window closes with the book.
+MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto keys = [](const QString& where) {
+        QStringList k = RowsText(QStringLiteral("SELECT ID FROM OPLATA WHERE %1").arg(where));
+        k.sort();
+        return k;
+    };
+    const auto shown = [](TTfWndForm& w) {
+        QStringList k;
+        TXTable& t = *w.Table();
+        for (t.First(); !t.Eof(); t.Next()) k << t.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+        t.First();
+        k.sort();
+        return k;
+    };
+    int partner = 0;
+    {
+        TQuery act;
+        act.DatabaseName = QStringLiteral("TRAMIN");
+        act.SQL << S("SELECT ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, N_DOG_M FROM DOC_OC WHERE NOM_D = 'ОС1-0001'");
+        act.Open();
+        ASSERT_FALSE(act.Eof());
+        auto dok = std::make_unique<TOplDok>(false);
+        dok->Id = act.FieldByName(QStringLiteral("ID")).AsInteger();
+        dok->Tip = act.FieldByName(QStringLiteral("TYP_D")).AsInteger();
+        dok->NomD = act.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        dok->DataD = TMDate(act.FieldByName(QStringLiteral("DATA_D")).AsDateTime(), false);
+        dok->Cod1 = partner = act.FieldByName(QStringLiteral("PLAT")).AsInteger();
+        dok->Sum = Currency::FromDouble(act.FieldByName(QStringLiteral("SUMMA")).AsFloat());
+        dok->NDogM = act.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed();
+        dok->MakeKey();
+        act.Close();
+        ASSERT_GT(partner, 0);
+        TOplDoks set(1, odPartnerPays, partner);
+        set.MainDok = std::move(dok);
+        TReeInfo type;
+        ASSERT_TRUE(set.IncludeDocument(type, nullptr, 1, nullptr));
+    }
+    const QString line = S("COD1 = %1 AND TIP_D = 1 AND NOM_D = 'ОС1-0001'").arg(partner);
+    ASSERT_EQ(keys(line).size(), 1);
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM_D FROM OPLATA WHERE %1").arg(line)),
+              Number(S("SELECT SUMMA FROM DOC_OC WHERE NOM_D = 'ОС1-0001'")));
+
+    // The whole journal from the menu.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    EXPECT_EQ(journal->Caption(), S("Журнал взаиморасчетов"));
+    EXPECT_EQ(shown(*journal), keys(QStringLiteral("1 = 1")));
+    s.Picture(QStringLiteral("settlements_journal"), journal->parentWidget());
+
+    // The partner's settlements from the partners' book.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    ASSERT_TRUE(GoToRow(*book, Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).toInt(),
+                        [&](TXTable& t) { return t.FieldByName(QStringLiteral("COD1")).AsInteger() == partner; }));
+    QToolButton* oplata = book->Button(QStringLiteral("Tool1Btn"));
+    ASSERT_NE(oplata, nullptr);
+    QTest::mouseClick(oplata, Qt::LeftButton);
+    const QString caption = S("Данные о взаиморасчетах по партнеру %1: %2")
+                                .arg(partner)
+                                .arg(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).trimmed());
+    const auto special = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w != journal && w->Caption() == caption ? w : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return special() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* settlements = special();
+    EXPECT_EQ(shown(*settlements), keys(QStringLiteral("COD1 = %1").arg(partner)));
+    EXPECT_EQ(settlements->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), S("ОС1-0001"));
+    s.Picture(QStringLiteral("settlements_partner"), settlements->parentWidget());
+    QPointer<TTfWndForm> closing = settlements;
+    book->Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(WaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000));
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // The month's later steps find the journal as the first start left it.
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a

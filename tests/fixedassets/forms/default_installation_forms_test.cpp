@@ -18,6 +18,8 @@
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/opl_journal.h"
 #include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
@@ -327,6 +329,7 @@ public:
         InstallProgramServices();
         InstallExcelImport();
         InstallTransport();
+        InstallSettlements();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -666,7 +669,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         EXPECT_EQ(window->Info()->TfAlias, alias);
         // The lock log of a new installation holds no holding yet.
         // The translator table of a new installation holds no user function yet.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
+        // Its settlements journal holds no document yet.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN" && alias != u"OPLATA") {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
         // The amortisation forms show the period they are restricted to (the current one, as
@@ -6944,6 +6948,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // of their own.
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
+        {"src/modules/settlements/opl_journal.h", "TOplataWindowSteps", [] { return seams::StepsSet<4>(OplataWindowSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
@@ -7016,12 +7021,12 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
-        {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
-         "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
-         "the settlements of a document: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TFieldSettlementSteps.ShowPartnerOplata"),
-         "the settlements journal of a partner: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
+         "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
+         "взаиморасчетов\""},
+        {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
+         "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
+         "взаиморасчетов\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
@@ -7056,8 +7061,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
-        {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
         {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},

@@ -1,4 +1,5 @@
 #include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/forms/opl_data_windows.h"
 
 #include "common/app_exception.h"
 #include "platform/base/prompts.h"
@@ -98,4 +99,8 @@ int ShowOplataBlanks(TOplDoks& set, TQueryInfo& query, std::vector<QVariantMap>&
     return mrOk;
 }
 
-void InstallSettlements() { SetBlanksWindow(&ShowOplataBlanks); }
+void InstallSettlements()
+{
+    SetBlanksWindow(&ShowOplataBlanks);
+    InstallOplataJournal();
+}
