@@ -71,3 +71,37 @@ inline constexpr char16_t InfoNone[] = u"<нет>";
 inline constexpr char16_t InfoCopied[] = u"Количество транспортированных записей: ";
 inline constexpr char16_t InfoDeleted[] = u"Количество удаленных записей: ";
 }  // namespace TransportText
+
+// The stage settings window and its special fills.
+namespace TransportSettingsText {
+inline constexpr char16_t NewCaption[] = u"Новый этап транспорта";
+inline constexpr char16_t EditCaption[] = u"Редактирование этапа транспорта";
+inline constexpr char16_t FormCaption[] = u"Настройка этапа транспорта";
+inline constexpr char16_t NeverRun[] = u"<не проводился>";
+inline constexpr char16_t PathAndFile[] = u"<Путь и файл>";
+inline constexpr char16_t AddSection[] = u"<Добавить товарный раздел>";
+inline constexpr char16_t ClearMap[] = u"Очистить старую настройку соответствия полей?";
+inline constexpr char16_t ClearMapCaption[] = u"Изменение таблицы-источника";
+inline constexpr char16_t NoMonthly[] = u"Не удалось подобрать таблицу по гмм";
+inline constexpr char16_t NoSourceName[] = u"Не задано имя таблицы источника";
+inline constexpr char16_t NeedBoth[] = u"Сначала укажите таблицы Приемника и Источника";
+inline constexpr char16_t NeedTarget[] = u"Сначала укажите таблицу приемника";
+inline constexpr char16_t NeedSource[] = u"Сначала укажите таблицу источника";
+inline constexpr char16_t AskSave[] = u"Сохранить описание этапа перед выходом?";
+inline constexpr char16_t ChooseTable[] = u"Выбрать таблицу";
+inline constexpr char16_t AllFiles[] = u"Все файлы|*.*";
+inline constexpr char16_t CodeBlank[] = u"Не задан код этапа";
+inline constexpr char16_t CodeTooLong[] = u"Код этапа не длиннее 8 символов";
+inline constexpr char16_t NoTables[] = u"В базе данных '%1' не найдено таблиц";
+inline constexpr char16_t BadFile[] = u"Не удалось прочитать файл %1: %2";
+inline constexpr char16_t BadFragment[] = u"Ошибка в условии SQL этапа: %1";
+inline constexpr char16_t AuditFills[] = u"Спец. заполнение полей этапа транспорта %1";
+inline constexpr char16_t FillsCaption[] = u"Спец. заполнение полей";
+inline constexpr char16_t DocumentCode[] = u"Код документа";
+}  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t CodeUsed[] =
+    u"Этап с кодом %1 уже есть в таблице.\nПодобрать свободный код автоматически (Да) или Вы хотите подобрать его сами (Нет)?";
+inline constexpr char16_t CodeUsedCaption[] = u"Дублирование кода этапа";
+inline constexpr char16_t AuditSave[] = u"Описание этапа транспорта %1";
+}  // namespace TransportSettingsText

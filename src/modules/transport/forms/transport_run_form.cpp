@@ -1,5 +1,7 @@
 #include "modules/transport/forms/transport_run_form.h"
 
+#include "modules/transport/forms/stage_settings_form.h"
+
 #include "accounting/buh_period.h"
 #include "common/app_exception.h"
 #include "common/main_window.h"
@@ -126,6 +128,20 @@ bool ChooseStage(TTransportChoice& choice)
     auto* stage = new QPushButton(QStringLiteral("Этап"), &dialog);
     stage->setObjectName(QStringLiteral("bbSelEtap"));
     stage->setToolTip(QStringLiteral("Выбрать этап"));
+    // The settings of the chosen stage: the look-up closes and the stage's window opens.
+    auto* settings = new QPushButton(QStringLiteral("Настройка..."), &dialog);
+    settings->setObjectName(QStringLiteral("bbSettings"));
+    settings->setToolTip(QStringLiteral("Настройка этапа транспорта"));
+    QString settingsCode;
+    QObject::connect(settings, &QPushButton::clicked, &dialog, [&] {
+        QTreeWidgetItem* item = tree->currentItem();
+        if (!item || item->data(0, Qt::UserRole + 1).toBool()) {
+            ShowError(QStringLiteral("Сначала выберите этап"));
+            return;
+        }
+        settingsCode = item->data(0, Qt::UserRole).toString();
+        dialog.reject();
+    });
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
     cancel->setObjectName(QStringLiteral("bbCancel"));
     QObject::connect(group, &QPushButton::clicked, &dialog, [&] {
@@ -156,12 +172,15 @@ bool ChooseStage(TTransportChoice& choice)
     buttons->addStretch();
     buttons->addWidget(group);
     buttons->addWidget(stage);
+    buttons->addWidget(settings);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(tree);
     layout->addLayout(buttons);
-    dialog.resize(420, 320);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.resize(480, 320);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    if (!settingsCode.isEmpty()) OpenStageSettingsByCode(settingsCode);
+    return chosen;
 }
 
 int AskMonth(int firstMonth, int preselected)

@@ -1,0 +1,342 @@
+#include "modules/transport/stage_settings.h"
+
+#include "admin/audit_log.h"
+#include "common/month_texts.h"
+#include "config/store_environment.h"
+#include "modules/transport/transport_texts.h"
+#include "platform/base/exception.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/sql_dialect.h"
+#include "tables/tbl_codes.h"
+#include "tables/xtable.h"
+#include "tables/xtransaction.h"
+#include "commondb/next_keys.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+QString FieldsTable(const TTransportNames& names)
+{
+    return SqlIdentifier(names.Fields.PhysicalName, names.Fields.EffectiveServerKind(), true);
+}
+
+// The rows of the stage's main map: no goods section.
+QString MainMapCondition(const TTransportNames& names)
+{
+    return names.Field("ETAP") + QStringLiteral(" = :etap AND (") + names.Field("TOVRAZD") + QStringLiteral(" IS NULL OR ") +
+           names.Field("TOVRAZD") + QStringLiteral(" = 0)");
+}
+
+const QString kMonth = QStringLiteral("гмм");
+
+}  // namespace
+
+bool TSpecFillList::IsModified() const
+{
+    return Modified || std::any_of(Items.begin(), Items.end(), [](const TSpecFill& f) { return f.Modified; });
+}
+
+void TSpecFillList::SetModified(bool value)
+{
+    Modified = value;
+    for (TSpecFill& f : Items) f.Modified = value;
+}
+
+int TFieldList::IndexOf(const QString& name) const
+{
+    for (size_t i = 0; i < Items.size(); ++i)
+        if (Items[i].Name == name) return int(i);
+    return -1;
+}
+
+bool ParseSpecFillText(const QString& text, TSpecFill& fill)
+{
+    if (!text.startsWith(u'\r')) return false;
+    const QStringList parts = text.split(u';');
+    if (parts.size() != 5) return false;
+    bool ok = false;
+    const int kind = parts[0].trimmed().toInt(&ok);
+    if (!ok) return false;
+    fill = TSpecFill{kind, parts[2], parts[1], parts[3], parts[4], false};
+    return true;
+}
+
+QString SpecFillText(const TSpecFill& fill)
+{
+    return u'\r' + QString::number(fill.Kind) + u';' + fill.FieldToFill + u';' + fill.Description + u';' + fill.TypeField + u';' +
+           fill.NumberField;
+}
+
+void ReadStageFills(const TTransportNames& names, const QString& code, TFieldList& fields, TSpecFillList& fills, QStringList& filled)
+{
+    TQuery q;
+    q.DatabaseName = names.Fields.Database;
+    q.SQL << QStringLiteral("SELECT ") + names.Field("PRIEM") + u',' + names.Field("NAME") + u',' + names.Field("ISTOCH_EXP") +
+                 QStringLiteral(" FROM ") + FieldsTable(names) + QStringLiteral(" WHERE ") + MainMapCondition(names);
+    q.ParamByName(QStringLiteral("etap")).SetAsString(code);
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const auto text = [&](int i) { return q.Fields()[i].IsNull() ? QString() : q.Fields()[i].AsString(); };
+        fields.Items.push_back({text(0).trimmed(), text(1).trimmed()});
+        TSpecFill fill;
+        if (!ParseSpecFillText(text(2), fill)) continue;
+        fills.Items.push_back(fill);
+        filled << fill.FieldToFill;
+    }
+}
+
+void WriteStageFills(const TTransportNames& names, const QString& code, const QStringList& filled, const TSpecFillList& fills)
+{
+    RequireAdministratorRight();
+    TXTransaction transaction(names.Fields.Database);
+    transaction.Start();
+    TQuery update;
+    update.DatabaseName = names.Fields.Database;
+    update.SQL << QStringLiteral("UPDATE ") + FieldsTable(names) + QStringLiteral(" SET ") + names.Field("ISTOCH_EXP") +
+                      QStringLiteral(" = :istoch_exp WHERE ") + MainMapCondition(names) + QStringLiteral(" AND ") + names.Field("PRIEM") +
+                      QStringLiteral(" = :priem");
+    const auto write = [&](const QString& field, const QString& text) {
+        update.ParamByName(QStringLiteral("etap")).SetAsString(code);
+        update.ParamByName(QStringLiteral("priem")).SetAsString(field);
+        TParam& p = update.ParamByName(QStringLiteral("istoch_exp"));
+        p.DataType = ftString;
+        text.isEmpty() ? p.Clear() : p.SetAsString(text);
+        update.ExecSQL();
+    };
+    try {
+        for (const QString& field : filled) write(field, QString());
+        for (const TSpecFill& fill : fills.Items)
+            if (fill.Modified) write(fill.FieldToFill, SpecFillText(fill));
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        throw;
+    }
+    TChangeMetaDataEvent event(T(TransportSettingsText::AuditFills).arg(code));
+    AuditLog().Write(&event);
+}
+
+QString FindMonthlyFile(const QString& name)
+{
+    const QFileInfo info(name);
+    QString pattern;
+    if (info.fileName().endsWith(kMonth, Qt::CaseInsensitive)) pattern = info.fileName().chopped(3) + QStringLiteral("[0-9][0-9][0-9]");
+    else if (info.completeBaseName().endsWith(kMonth, Qt::CaseInsensitive))
+        pattern = info.completeBaseName().chopped(3) + QStringLiteral("[0-9][0-9][0-9].") + info.suffix();
+    else return {};
+    QDir dir = info.dir();
+    const QStringList found = dir.entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return found.isEmpty() ? QString() : dir.filePath(found.first());
+}
+
+std::vector<TMapRow> GeneratedMainMap(const TTblInfo& target, const QStringList& sourceFields)
+{
+    std::vector<TMapRow> rows;
+    for (int i = 0; i < target.Fields.Count(); ++i) {
+        const TTblField* f = target.Fields.GetItem(i);
+        if (f->Alias.compare(QStringLiteral("ETAP"), Qt::CaseInsensitive) == 0 ||
+            f->Alias.compare(QStringLiteral("GM_TRAN"), Qt::CaseInsensitive) == 0)
+            continue;
+        const bool inSource = sourceFields.contains(f->FieldName, Qt::CaseInsensitive);
+        rows.push_back({f->Alias, f->Caption, inSource ? f->FieldName : QString()});
+    }
+    return rows;
+}
+
+QString TransportDateText(const QString& mtran)
+{
+    const QString m = mtran.trimmed();
+    const bool digits = m.size() == 6 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); });
+    const int month = digits ? m.right(2).toInt() : 0;
+    if (month < 1 || month > 12) return T(TransportSettingsText::NeverRun);
+    return MonthName(month, true) + u' ' + m.left(4) + QStringLiteral(" г.");
+}
+
+void CheckSourceFragments(const QString& alias, const QString& source, const QString& filterSql, const QString& dateSql)
+{
+    const bool blankFilter = filterSql.trimmed().isEmpty(), blankDate = dateSql.trimmed().isEmpty();
+    if (blankFilter && blankDate) return;
+    if (alias.trimmed().isEmpty()) throw Exception(T(TransportText::SqlOnFile).arg(source));
+    if (source.trimmed().isEmpty()) throw Exception(T(TransportSettingsText::NoSourceName));
+    if (!Session().IsAlias(alias) && !Session().FindDatabase(alias)) throw Exception(T(TransportText::NoAlias).arg(alias));
+    // The run's own query, kept empty by its first condition.
+    QString sql = QStringLiteral("Select * From ") + source + QStringLiteral(" Where 1 = 0");
+    if (!blankDate) sql += QStringLiteral(" AND (") + dateSql + QStringLiteral(">=:TRANSP_BEG)");
+    if (!blankFilter) sql += QStringLiteral(" AND (") + filterSql + u')';
+    TQuery q;
+    q.DatabaseName = alias;
+    q.SQL << sql;
+    if (!blankDate) q.ParamByName(QStringLiteral("TRANSP_BEG")).SetAsDate(QDate::currentDate());
+    try {
+        q.Open();
+    } catch (const std::exception& e) {
+        throw Exception(T(TransportSettingsText::BadFragment).arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void CheckStageCode(const QString& code)
+{
+    if (code.trimmed().isEmpty()) throw Exception(T(TransportSettingsText::CodeBlank));
+    if (code.trimmed().size() > 8) throw Exception(T(TransportSettingsText::CodeTooLong));
+}
+
+namespace {
+
+// The TRANSP fields the window writes, by alias, with the member of the values.
+struct TStageColumn {
+    const char* Alias;
+    QString TStageValues::*Text;
+    bool TStageValues::*Flag;
+};
+const TStageColumn kStageColumns[] = {
+    {"ETAP", &TStageValues::Code, nullptr},           {"NAME", &TStageValues::Name, nullptr},
+    {"ISTOCH", &TStageValues::Source, nullptr},       {"FILTR_SQL", &TStageValues::FilterSql, nullptr},
+    {"FILTR_JPFT", &TStageValues::FilterFml, nullptr}, {"FDATEI_SQL", &TStageValues::DateSql, nullptr},
+    {"FDATEI_JPFT", &TStageValues::DateFml, nullptr}, {"ALIASI", &TStageValues::SourceAlias, nullptr},
+    {"PRIEM", &TStageValues::Target, nullptr},        {"DUPPRIEM", &TStageValues::DupField, nullptr},
+    {"THIS_G_X_ZEB_SQL", nullptr, &TStageValues::OwnJournal}, {"DATEPRIEM", &TStageValues::DateField, nullptr},
+    {"GMMFILE", nullptr, &TStageValues::Monthly},     {"AUTOINCOSN", &TStageValues::AutoInc, nullptr},
+    {"NOTRANSPDUP", nullptr, &TStageValues::SkipDuplicates},
+};
+
+QString StagesTable(const TTransportNames& names)
+{
+    return SqlIdentifier(names.Stages.PhysicalName, names.Stages.EffectiveServerKind(), true);
+}
+
+void BindText(TParam& p, const QString& text)
+{
+    p.DataType = ftString;
+    const QString v = text.trimmed();
+    v.isEmpty() ? p.Clear() : p.SetAsString(v);
+}
+
+bool CodeUsed(const TTransportNames& names, const QString& code)
+{
+    TQuery q;
+    q.DatabaseName = names.Stages.Database;
+    q.SQL << QStringLiteral("SELECT COUNT(*) FROM ") + StagesTable(names) + QStringLiteral(" WHERE ") + names.Stage("ETAP") +
+                 QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(code);
+    q.Open();
+    return q.Fields()[0].AsInteger() > 0;
+}
+
+}  // namespace
+
+namespace {
+void WriteStageRow(const TTransportNames& names, const TStageValues& v, bool isNew, const QString& codeAtLoad);
+}  // namespace
+
+bool ReadStageValues(const TTransportNames& names, const QString& code, TStageValues& v)
+{
+    TQuery q;
+    q.DatabaseName = names.Stages.Database;
+    q.SQL << QStringLiteral("SELECT * FROM ") + StagesTable(names) + QStringLiteral(" WHERE ") + names.Stage("ETAP") +
+                 QStringLiteral(" = :etap");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(code);
+    q.Open();
+    if (q.Eof()) return false;
+    const auto field = [&](const char* alias) { return q.FindField(names.Stages.FieldNameByAlias(QLatin1String(alias))); };
+    const auto text = [&](const char* alias) {
+        TField* f = field(alias);
+        return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+    };
+    for (const TStageColumn& c : kStageColumns) {
+        if (c.Text) v.*c.Text = text(c.Alias);
+        else v.*c.Flag = text(c.Alias).toInt() != 0;
+    }
+    v.Mtran = text("MTRAN");
+    v.Group = text("SUBCOD").toInt();
+    return true;
+}
+
+QString NextStageCode()
+{
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("TRANSP"));
+    t.Open();
+    return SelectMaxValueByName(t, t.TblInfo().FieldNameByAlias(QStringLiteral("ETAP")), u'0');
+}
+
+void SaveStageValues(const TTransportNames& names, TStageValues& v, bool isNew, const QString& codeAtLoad, const TUsedCodeAsk& askUsed,
+                     const std::function<void()>& more)
+{
+    RequireAdministratorRight();
+    v.Code = v.Code.trimmed();
+    CheckStageCode(v.Code);
+    CheckSourceFragments(v.SourceAlias, v.Source, v.FilterSql, v.DateSql);
+    if (isNew || v.Code != codeAtLoad.trimmed()) {
+        while (CodeUsed(names, v.Code)) {
+            if (!askUsed || !askUsed(v.Code)) throw EAbort();
+            v.Code = NextStageCode();
+        }
+    }
+    TXTransaction transaction(names.Stages.Database);
+    transaction.Start();
+    try {
+        WriteStageRow(names, v, isNew, codeAtLoad);
+        if (more) more();
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        throw;
+    }
+    TChangeMetaDataEvent event(T(TransportSettingsText::AuditSave).arg(v.Code));
+    AuditLog().Write(&event);
+}
+
+namespace {
+
+void WriteStageRow(const TTransportNames& names, const TStageValues& v, bool isNew, const QString& codeAtLoad)
+{
+    TQuery q;
+    q.DatabaseName = names.Stages.Database;
+    QStringList columns, markers;
+    for (const TStageColumn& c : kStageColumns) {
+        columns << names.Stage(c.Alias);
+        markers << QStringLiteral(":") + QLatin1String(c.Alias);
+    }
+    if (isNew) {
+        columns << names.Stage("SUBCOD");
+        markers << QStringLiteral(":SUBCOD");
+        q.SQL << QStringLiteral("INSERT INTO ") + StagesTable(names) + QStringLiteral(" (") + columns.join(u',') +
+                     QStringLiteral(") VALUES (") + markers.join(u',') + u')';
+        q.ParamByName(QStringLiteral("SUBCOD")).SetAsInteger(v.Group);
+    } else {
+        QStringList sets;
+        for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ") + markers[i];
+        q.SQL << QStringLiteral("UPDATE ") + StagesTable(names) + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                     names.Stage("ETAP") + QStringLiteral(" = :OLD_ETAP");
+        q.ParamByName(QStringLiteral("OLD_ETAP")).SetAsString(codeAtLoad.trimmed());
+    }
+    for (const TStageColumn& c : kStageColumns) {
+        TParam& p = q.ParamByName(QLatin1String(c.Alias));
+        if (c.Text) BindText(p, v.*c.Text);
+        else p.SetAsInteger(v.*c.Flag ? 1 : 0);
+    }
+    q.ExecSQL();
+    const QString old = codeAtLoad.trimmed();
+    if (!old.isEmpty() && old != v.Code) {
+        // Every row of the stage follows its code: the main map, the goods maps and sections.
+        for (const TTblInfo* info : {&names.Fields, &names.Sections}) {
+            const int kind = info->EffectiveServerKind();
+            const QString etap = SqlIdentifier(info->FieldNameByAlias(QStringLiteral("ETAP")), kind);
+            TQuery u;
+            u.DatabaseName = info->Database;
+            u.SQL << QStringLiteral("UPDATE ") + SqlIdentifier(info->PhysicalName, kind, true) + QStringLiteral(" SET ") + etap +
+                         QStringLiteral(" = :NEW_ETAP WHERE ") + etap + QStringLiteral(" = :OLD_ETAP");
+            u.ParamByName(QStringLiteral("NEW_ETAP")).SetAsString(v.Code);
+            u.ParamByName(QStringLiteral("OLD_ETAP")).SetAsString(old);
+            u.ExecSQL();
+        }
+    }
+}
+
+}  // namespace
