@@ -99,6 +99,8 @@
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/dbf_reader.h"
 #include "modules/transport/forms/transport_run_form.h"
+#include "modules/transport/forms/stage_fills_dialog.h"
+#include "modules/transport/forms/stage_settings_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
@@ -6725,6 +6727,79 @@ MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
     }
     s.Picture(QStringLiteral("transport_goods_protocol"), window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The administrator looks at the sample stage's description: from the stage look-up of
+// "Транспорт данных" its settings window shows the stage as stored, its page "Поля" the main
+// map, and "Спец. заполнение полей" the fields of that map; cancelled and closed with OK
+// unchanged, nothing of the stage is written.
+MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const QString stage = QStringLiteral("SELECT * FROM TRANSP WHERE ETAP = '00000002'");
+    const QString map = QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM");
+    const QStringList storedStage = RowsText(stage), storedMap = RowsText(map);
+    ASSERT_FALSE(storedMap.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* run = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
+    ASSERT_NE(run, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSettings")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    QApplication::processEvents();
+    TTEtapTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TTEtapTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(window->windowTitle(), S("Редактирование этапа транспорта"));
+    EXPECT_EQ(window->geEtap->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(window->geName->text(), S("Обороты из файла DBF"));
+    EXPECT_EQ(window->TargetAlias(), QStringLiteral("TR_OB"));
+    EXPECT_EQ(window->gcbDbAliasesP->currentText(), S("<Путь и файл>"));
+    EXPECT_EQ(window->geTableI->text(), QStringLiteral("OB.DBF"));
+    EXPECT_EQ(window->geFiltr_Jpft->text(), QStringLiteral("OB.SUMMA > 0"));
+    s.Picture(QStringLiteral("transport_stage_settings"), window);
+
+    QTabBar* tabs = window->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsFields)).center());
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tsFields) << TextsSince(s.prompts, 0).toStdString();
+    s.Picture(QStringLiteral("transport_stage_fields"), window);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsPriem)).center());
+    QStringList offered;
+    auto fills = WhenModal<TFEtapTransp2>([&](TFEtapTransp2* d) {
+        for (int i = 0; i < d->cbFieldToFill->count(); ++i) offered << d->cbFieldToFill->itemData(i).toString();
+        QTest::mouseClick(d->dbAddFill, Qt::LeftButton);
+        s.Picture(QStringLiteral("transport_stage_special_fills"), d);
+        QTest::mouseClick(d->gbCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->bSpecFieldFill, Qt::LeftButton);
+    ASSERT_TRUE(*fills);
+    QStringList mapFields;
+    for (const QString& row : storedMap) mapFields << row.section(u'|', 0, 0).trimmed();
+    offered.sort();
+    EXPECT_EQ(offered, mapFields);
+
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<TTEtapTransp*>(sub->widget())) EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(RowsText(stage), storedStage);
+    EXPECT_EQ(RowsText(map), storedMap);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the

@@ -57,6 +57,7 @@ TFEtapTransp2::TFEtapTransp2(const TFieldList& fields, TSpecFillList& fills, QWi
     geFillDescr = new QLineEdit(this);
     geFillDescr->setObjectName(QStringLiteral("geFillDescr"));
     geFillDescr->setMaxLength(20);
+    geFillDescr->setMinimumWidth(200);
     dbAddFill = button("dbAddFill", QStringLiteral("&Добавить"));
     gbDelFill = button("gbDelFill", QStringLiteral("&Удалить"));
     lFillType = label("lFillType", QStringLiteral("Вид заполнения:"));
@@ -111,7 +112,7 @@ TFEtapTransp2::TFEtapTransp2(const TFieldList& fields, TSpecFillList& fills, QWi
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
-    resize(560, 300);
+    resize(620, 300);
 
     connect(lbFills, &QListWidget::currentRowChanged, this, [this] {
         if (!showing_) ShowSelected();

@@ -199,18 +199,20 @@ void TTEtapTransp::BuildControls()
     source->addWidget(new QLabel(QStringLiteral("Псевдоним базы данных:"), tsIstoch), 0, 0);
     source->addWidget(gcbDbAliasesP, 0, 1);
     source->addWidget(new QLabel(QStringLiteral("Таблица:"), tsIstoch), 1, 0);
-    source->addWidget(gcbTablesI, 1, 1);
-    source->addWidget(geTableI, 2, 1);
-    source->addWidget(gcbGMMFile, 3, 1);
-    source->addWidget(cond, 4, 0, 1, 2);
-    source->addWidget(date, 5, 0, 1, 2);
-    source->setRowStretch(6, 1);
+    // One of the two names the table: the list of the alias's tables or the file.
+    auto* table = new QHBoxLayout;
+    table->addWidget(gcbTablesI, 1);
+    table->addWidget(geTableI, 1);
+    source->addLayout(table, 1, 1);
+    source->addWidget(gcbGMMFile, 2, 1);
+    source->addWidget(cond, 3, 0, 1, 2);
+    source->addWidget(date, 4, 0, 1, 2);
+    source->setRowStretch(5, 1);
     source->setColumnStretch(1, 1);
 
     // The main field map.
     TfCtlFields = new TTfCtl(tsFields);
     TfCtlFields->setObjectName(QStringLiteral("TfCtlFields"));
-    TfCtlFields->SetShowStatusPanel(false);
     auto* fields = new QVBoxLayout(tsFields);
     fields->addWidget(TfCtlFields);
 
@@ -329,6 +331,7 @@ void TTEtapTransp::Load(TDataSet& stages)
             SourceDatabaseChosen();
         }
         TfCtlFields->SetTfAlias(QStringLiteral("TRANS_FL"));
+        TfCtlFields->SetShowStatusPanel(false);
         TRestrictInfo& r = TfCtlFields->RestrictInfo();
         r.NumKeyFields = 1;
         r.KeyField[0] = QStringLiteral("ETAP");
@@ -512,7 +515,9 @@ void TTEtapTransp::FieldsPage()
     try {
         for (const TMapRow& row : GeneratedMainMap(target, sourceFields)) {
             t.Append();
-            t.FieldByName(name("ETAP")).SetAsString(geEtap->text().trimmed());
+            // The grid's key restriction gives the new row its stage code.
+            TField& etap = t.FieldByName(name("ETAP"));
+            if (etap.AsString().trimmed() != geEtap->text().trimmed()) etap.SetAsString(geEtap->text().trimmed());
             t.FieldByName(name("TOVRAZD")).SetAsInteger(0);
             t.FieldByName(name("NAME")).SetAsString(row.Name);
             t.FieldByName(name("PRIEM")).SetAsString(row.Priem);
