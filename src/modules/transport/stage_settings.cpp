@@ -10,6 +10,7 @@
 #include "platform/db/session.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 #include "tables/xtransaction.h"
 #include "commondb/next_keys.h"
@@ -17,6 +18,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+
+#include <map>
 
 namespace {
 
@@ -340,3 +343,261 @@ void WriteStageRow(const TTransportNames& names, const TStageValues& v, bool isN
 }
 
 }  // namespace
+
+namespace {
+
+QString Table(const TTblInfo& info) { return SqlIdentifier(info.PhysicalName, info.EffectiveServerKind(), true); }
+
+QString Column(const TTblInfo& info, const char* alias)
+{
+    return SqlIdentifier(info.FieldNameByAlias(QLatin1String(alias)), info.EffectiveServerKind());
+}
+
+// The TRANSTOV fields the window writes, with the member of the values.
+struct TGoodsColumn {
+    const char* Alias;
+    QString TGoodsValues::*Text;
+};
+const TGoodsColumn kGoodsColumns[] = {
+    {"NAME", &TGoodsValues::Name},           {"TOVRAZD", &TGoodsValues::Target},     {"TOVRAZDI", &TGoodsValues::Source},
+    {"CODETOVTOV", &TGoodsValues::GoodsKey}, {"TOVAUTOINCTOV", &TGoodsValues::KeyField}, {"TOVRELEXPR", &TGoodsValues::Relation},
+    {"AUTOINCTOV", &TGoodsValues::AutoInc},
+};
+
+void Exec(const QString& database, const QString& sql, const std::vector<std::pair<QString, QVariant>>& binds)
+{
+    TQuery q;
+    q.DatabaseName = database;
+    q.SQL << sql;
+    for (const auto& [name, value] : binds) {
+        TParam& p = q.ParamByName(name);
+        value.typeId() == QMetaType::Int ? p.SetAsInteger(value.toInt()) : p.SetAsString(value.toString());
+    }
+    q.ExecSQL();
+}
+
+int LargestSectionCode(const TTransportNames& names)
+{
+    TQuery q;
+    q.DatabaseName = names.Sections.Database;
+    q.SQL << QStringLiteral("SELECT MAX(") + Column(names.Sections, "CODTOV") + QStringLiteral(") FROM ") + Table(names.Sections);
+    q.Open();
+    return q.Fields()[0].IsNull() ? 0 : q.Fields()[0].AsInteger();
+}
+
+// Binds the field's value as it was read, NULL included.
+void BindAsRead(TParam& p, const TField& f)
+{
+    p.DataType = f.DataType();
+    if (f.IsNull()) p.Clear();
+    else p.SetAsVariant(f.AsVariant());
+}
+
+// Inserts a row into the described table: the values given by alias, the rest as `row` holds
+// them (fields the row lacks stay out).
+void InsertCopy(const TTblInfo& info, const TDataSet& row, const std::vector<std::pair<const char*, QVariant>>& given)
+{
+    QStringList columns, markers;
+    std::vector<std::function<void(TQuery&)>> binds;
+    for (int i = 0; i < info.Fields.Count(); ++i) {
+        const TTblField* f = info.Fields.GetItem(i);
+        const QString marker = QStringLiteral("F%1").arg(i);
+        const auto own = std::find_if(given.begin(), given.end(), [&](const auto& g) { return f->Alias.compare(QLatin1String(g.first), Qt::CaseInsensitive) == 0; });
+        TField* source = row.FindField(f->FieldName);
+        if (own == given.end() && !source) continue;
+        columns << SqlIdentifier(f->FieldName, info.EffectiveServerKind());
+        markers << u':' + marker;
+        if (own != given.end()) {
+            const QVariant v = own->second;
+            binds.push_back([marker, v](TQuery& q) {
+                TParam& p = q.ParamByName(marker);
+                if (v.isNull()) {
+                    p.DataType = ftInteger;
+                    p.Clear();
+                } else if (v.typeId() == QMetaType::Int) p.SetAsInteger(v.toInt());
+                else p.SetAsString(v.toString());
+            });
+        } else {
+            binds.push_back([marker, source](TQuery& q) { BindAsRead(q.ParamByName(marker), *source); });
+        }
+    }
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("INSERT INTO ") + Table(info) + QStringLiteral(" (") + columns.join(u',') + QStringLiteral(") VALUES (") +
+                 markers.join(u',') + u')';
+    for (const auto& bind : binds) bind(q);
+    q.ExecSQL();
+}
+
+// Runs the writes in one transaction of the settings' database and logs them.
+template <class F>
+void InTransaction(const TTransportNames& names, const QString& audit, F&& writes)
+{
+    RequireAdministratorRight();
+    TXTransaction transaction(names.Stages.Database);
+    transaction.Start();
+    try {
+        writes();
+        transaction.Commit();
+    } catch (...) {
+        transaction.Rollback();
+        throw;
+    }
+    TChangeMetaDataEvent event(audit);
+    AuditLog().Write(&event);
+}
+
+}  // namespace
+
+QString StoredMainKey(const TGoodsValues& goods) { return (goods.SqlMode ? QStringLiteral(">") : QString()) + goods.MainKey; }
+
+void TakeStoredMainKey(TGoodsValues& goods, const QString& stored)
+{
+    goods.SqlMode = stored.startsWith(u'>');
+    goods.MainKey = goods.SqlMode ? stored.mid(1) : stored;
+}
+
+std::vector<TGoodsValues> ReadGoodsSections(const TTransportNames& names, const QString& code)
+{
+    TQuery q;
+    q.DatabaseName = names.Sections.Database;
+    q.SQL << QStringLiteral("SELECT * FROM ") + Table(names.Sections) + QStringLiteral(" WHERE ") + Column(names.Sections, "ETAP") +
+                 QStringLiteral(" = :etap ORDER BY ") + Column(names.Sections, "CODTOV");
+    q.ParamByName(QStringLiteral("etap")).SetAsString(code);
+    std::vector<TGoodsValues> out;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const auto text = [&](const char* alias) {
+            TField* f = q.FindField(names.Sections.FieldNameByAlias(QLatin1String(alias)));
+            return f && !f->IsNull() ? f->AsString().trimmed() : QString();
+        };
+        TGoodsValues g;
+        g.Code = text("CODTOV").toInt();
+        for (const TGoodsColumn& c : kGoodsColumns) g.*c.Text = text(c.Alias);
+        TakeStoredMainKey(g, text("CODETOVIST"));
+        out.push_back(g);
+    }
+    return out;
+}
+
+int AddGoodsSection(const TTransportNames& names, const QString& stageCode)
+{
+    int code = 0;
+    InTransaction(names, T(TransportSettingsText::AuditSave).arg(stageCode), [&] {
+        code = LargestSectionCode(names) + 1;
+        Exec(names.Sections.Database,
+             QStringLiteral("INSERT INTO ") + Table(names.Sections) + QStringLiteral(" (") + Column(names.Sections, "ETAP") + u',' +
+                 Column(names.Sections, "CODTOV") + u',' + Column(names.Sections, "NAME") + QStringLiteral(") VALUES (:etap, :cod, :name)"),
+             {{QStringLiteral("etap"), stageCode.trimmed()}, {QStringLiteral("cod"), code}, {QStringLiteral("name"), T(TransportSettingsText::NewSection)}});
+    });
+    return code;
+}
+
+void WriteGoodsSection(const TTransportNames& names, const QString& stageCode, const TGoodsValues& goods)
+{
+    QStringList sets{Column(names.Sections, "ETAP") + QStringLiteral(" = :ETAP"), Column(names.Sections, "CODETOVIST") + QStringLiteral(" = :CODETOVIST")};
+    for (const TGoodsColumn& c : kGoodsColumns) sets << Column(names.Sections, c.Alias) + QStringLiteral(" = :") + QLatin1String(c.Alias);
+    TQuery q;
+    q.DatabaseName = names.Sections.Database;
+    q.SQL << QStringLiteral("UPDATE ") + Table(names.Sections) + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                 Column(names.Sections, "CODTOV") + QStringLiteral(" = :CODTOV");
+    q.ParamByName(QStringLiteral("ETAP")).SetAsString(stageCode.trimmed());
+    BindText(q.ParamByName(QStringLiteral("CODETOVIST")), StoredMainKey(goods));
+    for (const TGoodsColumn& c : kGoodsColumns) BindText(q.ParamByName(QLatin1String(c.Alias)), goods.*c.Text);
+    q.ParamByName(QStringLiteral("CODTOV")).SetAsInteger(goods.Code);
+    q.ExecSQL();
+}
+
+void DeleteGoodsSection(const TTransportNames& names, int code)
+{
+    InTransaction(names, T(TransportSettingsText::AuditSave).arg(code), [&] {
+        Exec(names.Fields.Database,
+             QStringLiteral("DELETE FROM ") + Table(names.Fields) + QStringLiteral(" WHERE ") + Column(names.Fields, "TOVRAZD") + QStringLiteral(" = :cod"),
+             {{QStringLiteral("cod"), code}});
+        Exec(names.Sections.Database,
+             QStringLiteral("DELETE FROM ") + Table(names.Sections) + QStringLiteral(" WHERE ") + Column(names.Sections, "CODTOV") + QStringLiteral(" = :cod"),
+             {{QStringLiteral("cod"), code}});
+    });
+}
+
+std::vector<TMapRow> GeneratedGoodsMap(const TTblInfo& target, const QStringList& sourceFields)
+{
+    std::vector<TMapRow> rows;
+    for (int i = 0; i < target.Fields.Count(); ++i) {
+        const TTblField* f = target.Fields.GetItem(i);
+        QString name;
+        if (sourceFields.contains(f->FieldName, Qt::CaseInsensitive)) name = f->FieldName;
+        else if (sourceFields.contains(f->Alias, Qt::CaseInsensitive)) name = f->Alias;
+        rows.push_back({f->Alias, f->Caption, name.isEmpty() ? QString() : target.Alias + u'.' + name});
+    }
+    return rows;
+}
+
+void DeleteStage(const TTransportNames& names, const QString& code)
+{
+    InTransaction(names, T(TransportSettingsText::AuditDelete).arg(code), [&] {
+        for (const TTblInfo* info : {&names.Fields, &names.Sections, &names.Stages})
+            Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + QStringLiteral(" = :etap"),
+                 {{QStringLiteral("etap"), code.trimmed()}});
+    });
+}
+
+void DeleteStageGroup(const TTransportNames& names, int group, bool withStages)
+{
+    TTblInfo groups;
+    if (!GetTblMan()->GetTblInfo(QStringLiteral("TRANSGRP"), groups)) throw Exception(T(TransportText::NoDescription).arg(QStringLiteral("TRANSGRP")));
+    InTransaction(names, T(TransportSettingsText::AuditDeleteGroup).arg(group), [&] {
+        if (withStages) {
+            // The stages of the group by the group's own code.
+            const QString ofGroup = QStringLiteral(" IN (SELECT ") + Column(names.Stages, "ETAP") + QStringLiteral(" FROM ") + Table(names.Stages) +
+                                    QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp)");
+            for (const TTblInfo* info : {&names.Fields, &names.Sections})
+                Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + ofGroup,
+                     {{QStringLiteral("grp"), group}});
+            Exec(names.Stages.Database,
+                 QStringLiteral("DELETE FROM ") + Table(names.Stages) + QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp"),
+                 {{QStringLiteral("grp"), group}});
+        }
+        Exec(groups.Database, QStringLiteral("DELETE FROM ") + Table(groups) + QStringLiteral(" WHERE ") + Column(groups, "COD") + QStringLiteral(" = :grp"),
+             {{QStringLiteral("grp"), group}});
+    });
+}
+
+QString CopyStage(const TTransportNames& names, const QString& sourceDatabase, const QString& sourceCode, int group)
+{
+    const QString database = sourceDatabase.trimmed().isEmpty() ? names.Stages.Database : sourceDatabase.trimmed();
+    if (!Session().IsAlias(database) && !Session().FindDatabase(database)) throw Exception(T(TransportText::NoAlias).arg(database));
+    const auto read = [&](const TTblInfo& info, const char* orderBy) {
+        auto q = std::make_unique<TQuery>();
+        q->DatabaseName = database;
+        q->SQL << QStringLiteral("SELECT * FROM ") + Table(info) + QStringLiteral(" WHERE ") + Column(info, "ETAP") + QStringLiteral(" = :etap") +
+                      (orderBy ? QStringLiteral(" ORDER BY ") + Column(info, orderBy) : QString());
+        q->ParamByName(QStringLiteral("etap")).SetAsString(sourceCode.trimmed());
+        q->Open();
+        return q;
+    };
+    const auto stage = read(names.Stages, nullptr);
+    if (stage->Eof()) throw Exception(T(TransportSettingsText::CopyNotFound).arg(sourceCode, database));
+    const auto sections = read(names.Sections, "CODTOV");
+    const auto fields = read(names.Fields, nullptr);
+    const QString code = NextStageCode();
+    InTransaction(names, T(TransportSettingsText::AuditCopy).arg(sourceCode, code), [&] {
+        InsertCopy(names.Stages, *stage, {{"ETAP", code}, {"SUBCOD", group}});
+        // Every section a new code unique over the whole table; the goods maps follow them.
+        std::map<int, int> renumbered;
+        int next = LargestSectionCode(names);
+        const QString codtov = names.Sections.FieldNameByAlias(QStringLiteral("CODTOV"));
+        for (; !sections->Eof(); sections->Next()) {
+            renumbered[sections->FieldByName(codtov).AsInteger()] = ++next;
+            InsertCopy(names.Sections, *sections, {{"ETAP", code}, {"CODTOV", next}});
+        }
+        const QString tovrazd = names.Fields.FieldNameByAlias(QStringLiteral("TOVRAZD"));
+        for (; !fields->Eof(); fields->Next()) {
+            TField& section = fields->FieldByName(tovrazd);
+            const int old = section.IsNull() ? 0 : section.AsInteger();
+            const auto it = renumbered.find(old);
+            if (old == 0 || it == renumbered.end()) InsertCopy(names.Fields, *fields, {{"ETAP", code}});
+            else InsertCopy(names.Fields, *fields, {{"ETAP", code}, {"TOVRAZD", it->second}});
+        }
+    });
+    return code;
+}

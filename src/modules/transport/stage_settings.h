@@ -111,3 +111,35 @@ using TUsedCodeAsk = std::function<bool(const QString& code)>;
 // and the save is written to the audit log.
 void SaveStageValues(const TTransportNames& names, TStageValues& values, bool isNew, const QString& codeAtLoad,
                      const TUsedCodeAsk& askUsed, const std::function<void()>& more = {});
+
+// One goods section (TRANSTOV row) as the window edits it; CODETOVIST is kept with its ">"
+// when the SQL selection is on.
+struct TGoodsValues {
+    int Code = 0;
+    QString Name, Target, Source, MainKey, GoodsKey, KeyField, Relation, AutoInc;
+    bool SqlMode = false;
+};
+// The stored key expression of the main row: ">" marks the SQL selection.
+QString StoredMainKey(const TGoodsValues& goods);
+void TakeStoredMainKey(TGoodsValues& goods, const QString& stored);
+// The goods sections of a stage in the table's order.
+std::vector<TGoodsValues> ReadGoodsSections(const TTransportNames& names, const QString& code);
+// A new section of the stage, named "Товарный раздел", its code the largest of the whole
+// TRANSTOV plus one; written at once. Returns the code.
+int AddGoodsSection(const TTransportNames& names, const QString& stageCode);
+// Writes the section's row under the stage code; inside the caller's transaction.
+void WriteGoodsSection(const TTransportNames& names, const QString& stageCode, const TGoodsValues& goods);
+// Deletes the section with its goods field map, in one transaction.
+void DeleteGoodsSection(const TTransportNames& names, int code);
+// The goods map generated from the goods target: every field, its expression the goods
+// target alias, "." and the source's field of the same physical name or alias.
+std::vector<TMapRow> GeneratedGoodsMap(const TTblInfo& target, const QStringList& sourceFields);
+
+// Deletes a stage with its field maps and goods sections, in one transaction.
+void DeleteStage(const TTransportNames& names, const QString& code);
+// Deletes a group (TRANSGRP by its COD); with its stages, their maps and goods sections too.
+void DeleteStageGroup(const TTransportNames& names, int group, bool withStages);
+// Copies a stage from the database of the alias (the settings' own database when empty) as a
+// new stage of the group: the next free code, its field maps and goods sections with new
+// section codes, the goods maps relinked to them; one transaction. Returns the new code.
+QString CopyStage(const TTransportNames& names, const QString& sourceDatabase, const QString& sourceCode, int group);

@@ -105,3 +105,19 @@ inline constexpr char16_t CodeUsed[] =
 inline constexpr char16_t CodeUsedCaption[] = u"Дублирование кода этапа";
 inline constexpr char16_t AuditSave[] = u"Описание этапа транспорта %1";
 }  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t NewSection[] = u"Товарный раздел";
+inline constexpr char16_t NoSection[] = u"Не удалось найти описание товарного раздела %1";
+inline constexpr char16_t SectionNotFound[] = u"Не найдено описание товарного раздела";
+inline constexpr char16_t AskDeleteSection[] = u"Удалить описание товарного раздела?";
+inline constexpr char16_t NeedGoodsTarget[] = u"Сначала задайте таблицу-приемник товарного раздела";
+inline constexpr char16_t NeedGoodsSource[] = u"Сначала укажите таблицу источника товарного раздела";
+inline constexpr char16_t FormulaKeyLabel[] = u"Выражение (ЯФПТ) ключа в товарном разделе:";
+inline constexpr char16_t SqlKeyLabel[] = u"Выражение (SQL) ключа в товарном разделе:";
+inline constexpr char16_t RelationHint[] =
+    u"Выражение связи c товарным разделом.\r\nТребуется только в случае если для основной таблицы\r\nуказано удаление по датам";
+inline constexpr char16_t CopyNotFound[] = u"Этап транспорта '%1' не найден в базе данных '%2'";
+inline constexpr char16_t AuditDelete[] = u"Удаление этапа транспорта %1";
+inline constexpr char16_t AuditDeleteGroup[] = u"Удаление группы этапов транспорта %1";
+inline constexpr char16_t AuditCopy[] = u"Копирование этапа транспорта %1 в %2";
+}  // namespace TransportSettingsText

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -302,6 +304,140 @@ TEST_P(StageSettings, AFailedSaveLeavesTheStageAsItWas)
         EXPECT_THROW(SaveStageValues(*names, v, false, QStringLiteral("00000001"), {}), Exception);
     }
     EXPECT_EQ(after(), before);
+}
+
+// A stage with a main map and two goods sections, each with its goods map.
+void StageWithGoods(TDatabase& db, const QString& code, int firstSection)
+{
+    for (int i = 0; i < 2; ++i) {
+        const int section = firstSection + i;
+        db.Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME, TOVRAZD, CODETOVIST) VALUES ('%1', %2, 'Раздел %2', 'TR_T', '>NOM')")
+                       .arg(code).arg(section));
+        db.Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('%1', %2, 'ID', 'TR_T.ID')").arg(code).arg(section));
+    }
+}
+
+// Two goods sections of a new stage: consecutive codes over the whole table, written by the
+// stage's save with the ">" of the SQL selection; a section deleted takes its goods map along.
+TEST_P(StageSettings, GoodsSectionsAreAddedSavedWithTheStageAndDeleted)
+{
+    db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME) VALUES ('00000009', 4, 'Чужой')"));
+    const int first = AddGoodsSection(*names, QStringLiteral("00000001"));
+    const int second = AddGoodsSection(*names, QStringLiteral("00000001"));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(second, 6);
+    TStageValues v = Values(QStringLiteral("00000001"), QStringLiteral("С товарами"));
+    TGoodsValues goods;
+    goods.Code = second;
+    goods.Name = QStringLiteral("Товары документа");
+    goods.Target = QStringLiteral("TR_T");
+    goods.Source = QStringLiteral("OBOROT");
+    goods.MainKey = QStringLiteral("OBOROT.NOM");
+    goods.SqlMode = true;
+    goods.GoodsKey = QStringLiteral("NOM");
+    SaveStageValues(*names, v, true, {}, {}, [&] { WriteGoodsSection(*names, v.Code, goods); });
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, CODTOV, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, AUTOINCTOV FROM TRANSTOV ORDER BY CODTOV")),
+              (QStringList{QStringLiteral("00000009 4 Чужой - - - - -"), QStringLiteral("00000001 5 Товарный раздел - - - - -"),
+                           QStringLiteral("00000001 6 Товары документа TR_T OBOROT >OBOROT.NOM NOM -")}));
+    const std::vector<TGoodsValues> read = ReadGoodsSections(*names, QStringLiteral("00000001"));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_TRUE(read[1].SqlMode);
+    EXPECT_EQ(read[1].MainKey, QStringLiteral("OBOROT.NOM"));
+    EXPECT_FALSE(read[0].SqlMode);
+
+    db->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM) VALUES ('00000001', 6, 'ID')"));
+    db->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM) VALUES ('00000001', 0, 'ID')"));
+    DeleteGoodsSection(*names, 6);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CODTOV FROM TRANSTOV WHERE ETAP = '00000001'")), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TOVRAZD FROM TRANS_FL")), QStringList{QStringLiteral("0")});
+}
+
+TEST_P(StageSettings, TheGoodsMapKeepsEveryFieldOfItsTarget)
+{
+    TTblInfo target;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TR_T"), target));
+    QStringList got;
+    for (const TMapRow& r : GeneratedGoodsMap(target, {QStringLiteral("ID"), QStringLiteral("etap")})) got << r.Priem + u'=' + r.Expression;
+    EXPECT_EQ(got, (QStringList{QStringLiteral("ID=TR_T.ID"), QStringLiteral("NOM="), QStringLiteral("SUMMA="), QStringLiteral("ETAP=TR_T.ETAP"),
+                                QStringLiteral("GM_TRAN=")}));
+}
+
+// A stage deleted takes its maps and sections; a group deleted with its stages goes by the
+// group's own code, without them its stages stay with their group code.
+TEST_P(StageSettings, StagesAndGroupsAreDeletedWithWhatBelongsToThem)
+{
+    TXTable groups;
+    groups.SetTblAlias(QStringLiteral("TRANSGRP"));
+    groups.CreateTable(false, true);
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME) VALUES (1, 0, 'Первая')"));
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME) VALUES (2, 0, 'Вторая')"));
+    for (const char* code : {"00000001", "00000002", "00000003"})
+        Stage(QLatin1String(code), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"), {QStringLiteral("ID=OBOROT.ID")});
+    db->Execute(QStringLiteral("UPDATE TRANSP SET SUBCOD = 2 WHERE ETAP = '00000003'"));
+    StageWithGoods(*db, QStringLiteral("00000001"), 1);
+    StageWithGoods(*db, QStringLiteral("00000003"), 3);
+    const auto left = [&] {
+        return QStringList{Rows(QStringLiteral("SELECT ETAP, SUBCOD FROM TRANSP ORDER BY ETAP")).join(u','),
+                           Rows(QStringLiteral("SELECT DISTINCT ETAP FROM TRANS_FL ORDER BY ETAP")).join(u','),
+                           Rows(QStringLiteral("SELECT DISTINCT ETAP FROM TRANSTOV ORDER BY ETAP")).join(u','),
+                           Rows(QStringLiteral("SELECT COD FROM TRANSGRP ORDER BY COD")).join(u',')};
+    };
+    DeleteStage(*names, QStringLiteral("00000001"));
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("00000002 1,00000003 2"), QStringLiteral("00000002,00000003"), QStringLiteral("00000003"),
+                                   QStringLiteral("1,2")}));
+    DeleteStageGroup(*names, 1, false);
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("00000002 1,00000003 2"), QStringLiteral("00000002,00000003"), QStringLiteral("00000003"),
+                                   QStringLiteral("2")}));
+    DeleteStageGroup(*names, 2, true);
+    EXPECT_EQ(left(), (QStringList{QStringLiteral("00000002 1"), QStringLiteral("00000002"), QString(), QString()}));
+    {
+        OrdinaryUser user;
+        EXPECT_THROW(DeleteStage(*names, QStringLiteral("00000002")), Exception);
+    }
+    EXPECT_EQ(left().front(), QStringLiteral("00000002 1"));
+}
+
+// A copy within the database and one from the second database: the next free code, the group
+// given, the sections renumbered over the whole table and their goods maps following them.
+TEST_P(StageSettings, AStageIsCopiedWithItsSectionsFromThisOrAnotherDatabase)
+{
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"),
+          {QStringLiteral("ID=OBOROT.ID"), QStringLiteral("SUMMA=OBOROT.SUMMA")});
+    StageWithGoods(*db, QStringLiteral("00000001"), 1);
+    const QString copy = CopyStage(*names, {}, QStringLiteral("00000001"), 7);
+    EXPECT_EQ(copy, QStringLiteral("00000002"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, SUBCOD, NAME, ALIASI, PRIEM FROM TRANSP ORDER BY ETAP")),
+              (QStringList{QStringLiteral("00000001 1 00000001 FILIAL TR_T"), QStringLiteral("00000002 7 00000001 FILIAL TR_T")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, CODTOV, CODETOVIST FROM TRANSTOV ORDER BY CODTOV")),
+              (QStringList{QStringLiteral("00000001 1 >NOM"), QStringLiteral("00000001 2 >NOM"), QStringLiteral("00000002 3 >NOM"),
+                           QStringLiteral("00000002 4 >NOM")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TOVRAZD, PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY TOVRAZD, PRIEM")),
+              (QStringList{QStringLiteral("0 ID OBOROT.ID"), QStringLiteral("0 SUMMA OBOROT.SUMMA"), QStringLiteral("3 ID TR_T.ID"),
+                           QStringLiteral("4 ID TR_T.ID")}));
+
+    // The second database keeps its own settings tables: a stage without sections.
+    filial->Execute(QStringLiteral("CREATE TABLE TRANSP (ETAP VARCHAR(8), SUBCOD INTEGER, NAME VARCHAR(40), ALIASI VARCHAR(12), ISTOCH VARCHAR(250), "
+                                   "PRIEM VARCHAR(12))"));
+    filial->Execute(QStringLiteral("CREATE TABLE TRANS_FL (ETAP VARCHAR(8), TOVRAZD INTEGER, PRIEM VARCHAR(12), ISTOCH_EXP VARCHAR(250), NAME VARCHAR(30))"));
+    filial->Execute(QStringLiteral("CREATE TABLE TRANSTOV (ETAP VARCHAR(8), CODTOV INTEGER, NAME VARCHAR(30))"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME, ALIASI, ISTOCH, PRIEM) VALUES ('00000042', 9, 'Из филиала', '', 'OB.DBF', 'TR_T')"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('00000042', 0, 'NOM', 'OB.NOM')"));
+    EXPECT_EQ(CopyStage(*names, QStringLiteral("FILIAL"), QStringLiteral("00000042"), 0), QStringLiteral("00000003"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, SUBCOD, NAME, ISTOCH FROM TRANSP WHERE ETAP = '00000003'")),
+              QStringList{QStringLiteral("00000003 0 Из филиала OB.DBF")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TOVRAZD, PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000003'")), QStringList{QStringLiteral("0 NOM OB.NOM")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSTOV WHERE ETAP = '00000003'")), QStringList{QStringLiteral("0")});
+
+    for (const auto& [alias, code, message] : {std::tuple{"NOWHERE", "00000001", "Псевдоним базы данных 'NOWHERE' не настроен"},
+                                               std::tuple{"FILIAL", "00000077", "Этап транспорта '00000077' не найден в базе данных 'FILIAL'"}}) {
+        try {
+            CopyStage(*names, QLatin1String(alias), QLatin1String(code), 0);
+            ADD_FAILURE() << "copied " << code;
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QString::fromUtf8(message));
+        }
+    }
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSP")), QStringList{QStringLiteral("3")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, StageSettings, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
