@@ -19,6 +19,7 @@ constexpr TOCCommand kCommands[] = {
     {I::TablePrint, u"Распечатка описаний таблиц", G::Settings},
     {I::DatPaths, u"Настройка путей к DAT-файлам", G::Settings, true},
     {I::Transport, u"Транспорт данных", G::Settings},
+    {I::TransportStages, u"Этапы транспорта", G::Settings, true},
     {I::AmortRun, u"Расчет амортизации ОС", G::Amortisation},
     {I::ClosePeriod, u"Закрытие периода ОС", G::Amortisation},
     {I::ViewAmort, u"Просмотр амортизации ОС", G::Amortisation},

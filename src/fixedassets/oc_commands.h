@@ -17,7 +17,7 @@ enum class TOCCommandGroup { Settings, Help, Amortisation, Mileage, Revaluation,
 // The commands by name, in the order of the table below.
 enum class TOCCommandId : int {
     Config, Config2, DBManager, HelpNews, HelpContents, HelpAbout, BaseElements, CommonPlaces,
-    ExcelSetup, ExcelImport, TablePrint, DatPaths, Transport, AmortRun, ClosePeriod, ViewAmort,
+    ExcelSetup, ExcelImport, TablePrint, DatPaths, Transport, TransportStages, AmortRun, ClosePeriod, ViewAmort,
     OpenPeriod, ClearPeriod, MileageInput, MileageView, MileageRegulation, Colours,
     RevalCoefficients, RevalResults, Turnover, Inventory, AmortSummary, ConsolidatedTurnover,
     Movement, ObjectList, MaterialReport, Notes, F11Templates, F11Compose, F11Settings,

@@ -535,10 +535,46 @@ std::vector<TMapRow> GeneratedGoodsMap(const TTblInfo& target, const QStringList
 void DeleteStage(const TTransportNames& names, const QString& code)
 {
     InTransaction(names, T(TransportSettingsText::AuditDelete).arg(code), [&] {
-        for (const TTblInfo* info : {&names.Fields, &names.Sections, &names.Stages})
-            Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + QStringLiteral(" = :etap"),
-                 {{QStringLiteral("etap"), code.trimmed()}});
+        DeleteStageMaps(names, code);
+        Exec(names.Stages.Database,
+             QStringLiteral("DELETE FROM ") + Table(names.Stages) + QStringLiteral(" WHERE ") + Column(names.Stages, "ETAP") + QStringLiteral(" = :etap"),
+             {{QStringLiteral("etap"), code.trimmed()}});
     });
+}
+
+void DeleteStageMaps(const TTransportNames& names, const QString& code)
+{
+    RequireAdministratorRight();
+    for (const TTblInfo* info : {&names.Fields, &names.Sections})
+        Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + QStringLiteral(" = :etap"),
+             {{QStringLiteral("etap"), code.trimmed()}});
+}
+
+void DeleteGroupStages(const TTransportNames& names, int group)
+{
+    RequireAdministratorRight();
+    // The stages of the group by the group's own code.
+    const QString ofGroup = QStringLiteral(" IN (SELECT ") + Column(names.Stages, "ETAP") + QStringLiteral(" FROM ") + Table(names.Stages) +
+                            QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp)");
+    for (const TTblInfo* info : {&names.Fields, &names.Sections})
+        Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + ofGroup,
+             {{QStringLiteral("grp"), group}});
+    Exec(names.Stages.Database,
+         QStringLiteral("DELETE FROM ") + Table(names.Stages) + QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp"),
+         {{QStringLiteral("grp"), group}});
+}
+
+std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames& names, const QString& database)
+{
+    TQuery q;
+    q.DatabaseName = database.trimmed().isEmpty() ? names.Stages.Database : database.trimmed();
+    q.SQL << QStringLiteral("SELECT ") + Column(names.Stages, "ETAP") + u',' + Column(names.Stages, "NAME") + QStringLiteral(" FROM ") +
+                 Table(names.Stages) + QStringLiteral(" ORDER BY ") + Column(names.Stages, "ETAP");
+    std::vector<std::pair<QString, QString>> out;
+    for (q.Open(); !q.Eof(); q.Next())
+        out.emplace_back(q.Fields()[0].AsString().trimmed(), q.Fields()[0].AsString().trimmed() + QStringLiteral("  ") +
+                                                                 (q.Fields()[1].IsNull() ? QString() : q.Fields()[1].AsString().trimmed()));
+    return out;
 }
 
 void DeleteStageGroup(const TTransportNames& names, int group, bool withStages)
@@ -546,17 +582,7 @@ void DeleteStageGroup(const TTransportNames& names, int group, bool withStages)
     TTblInfo groups;
     if (!GetTblMan()->GetTblInfo(QStringLiteral("TRANSGRP"), groups)) throw Exception(T(TransportText::NoDescription).arg(QStringLiteral("TRANSGRP")));
     InTransaction(names, T(TransportSettingsText::AuditDeleteGroup).arg(group), [&] {
-        if (withStages) {
-            // The stages of the group by the group's own code.
-            const QString ofGroup = QStringLiteral(" IN (SELECT ") + Column(names.Stages, "ETAP") + QStringLiteral(" FROM ") + Table(names.Stages) +
-                                    QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp)");
-            for (const TTblInfo* info : {&names.Fields, &names.Sections})
-                Exec(info->Database, QStringLiteral("DELETE FROM ") + Table(*info) + QStringLiteral(" WHERE ") + Column(*info, "ETAP") + ofGroup,
-                     {{QStringLiteral("grp"), group}});
-            Exec(names.Stages.Database,
-                 QStringLiteral("DELETE FROM ") + Table(names.Stages) + QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp"),
-                 {{QStringLiteral("grp"), group}});
-        }
+        if (withStages) DeleteGroupStages(names, group);
         Exec(groups.Database, QStringLiteral("DELETE FROM ") + Table(groups) + QStringLiteral(" WHERE ") + Column(groups, "COD") + QStringLiteral(" = :grp"),
              {{QStringLiteral("grp"), group}});
     });

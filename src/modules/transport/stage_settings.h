@@ -143,3 +143,10 @@ void DeleteStageGroup(const TTransportNames& names, int group, bool withStages);
 // new stage of the group: the next free code, its field maps and goods sections with new
 // section codes, the goods maps relinked to them; one transaction. Returns the new code.
 QString CopyStage(const TTransportNames& names, const QString& sourceDatabase, const QString& sourceCode, int group);
+
+// Inside the caller's transaction (the table form's delete of the stage's or group's row):
+// the stage's field maps and goods sections; the stages of a group with theirs.
+void DeleteStageMaps(const TTransportNames& names, const QString& code);
+void DeleteGroupStages(const TTransportNames& names, int group);
+// The stages of a database (the settings' own when empty) as "code  name" lines with their codes.
+std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames& names, const QString& database);

@@ -121,3 +121,17 @@ inline constexpr char16_t AuditDelete[] = u"Удаление этапа тран
 inline constexpr char16_t AuditDeleteGroup[] = u"Удаление группы этапов транспорта %1";
 inline constexpr char16_t AuditCopy[] = u"Копирование этапа транспорта %1 в %2";
 }  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t DeleteGroupCaption[] = u"Удаление группы";
+inline constexpr char16_t GroupHasStages[] = u"В этой группе содержатся записи";
+inline constexpr char16_t DeleteWithStages[] = u"Удалить группу вместе с этими записями";
+inline constexpr char16_t DeleteGroupOnly[] = u"Удалить только группу, а записи оставить";
+inline constexpr char16_t CopyCaption[] = u"Копирование этапа";
+inline constexpr char16_t CopyFrom[] = u" Откуда копировать этап? ";
+inline constexpr char16_t CopyCurrent[] = u"Из текущей записи";
+inline constexpr char16_t CopyOther[] = u"Из другой базы данных";
+inline constexpr char16_t CopyChoose[] = u"Выбор этапа транспорта для копирования";
+inline constexpr char16_t CopyCommand[] = u"Копировать этап...";
+inline constexpr char16_t StageGone[] = u"Этап транспорта '%1' удален: окно его настройки закрывается";
+inline constexpr char16_t StagesCommand[] = u"Этапы транспорта";
+}  // namespace TransportSettingsText

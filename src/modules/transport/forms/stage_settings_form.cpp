@@ -710,6 +710,13 @@ void TTEtapTransp::CloseWith(int result)
     closeResult_ = 0;
 }
 
+void TTEtapTransp::CloseDeleted()
+{
+    ShowWarning(T(StageGone).arg(codeAtLoad_));
+    modified_ = false;
+    CloseWith(0);
+}
+
 void TTEtapTransp::closeEvent(QCloseEvent* event)
 {
     if (modified_ && !readOnly_ && closeResult_ != 0) {

@@ -69,6 +69,8 @@ public:
     QLineEdit* geFdatei_Jpft = nullptr;
     TTfCtl* TfCtlFields = nullptr;
 
+    // The stage went (with its group): the window says so and closes without saving.
+    void CloseDeleted();
     // The special fills' dialog; tests drive it.
     void EditSpecialFills();
 

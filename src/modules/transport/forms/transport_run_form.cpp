@@ -1,6 +1,7 @@
 #include "modules/transport/forms/transport_run_form.h"
 
 #include "modules/transport/forms/stage_settings_form.h"
+#include "modules/transport/forms/transport_stages_com.h"
 
 #include "accounting/buh_period.h"
 #include "common/app_exception.h"
@@ -270,9 +271,11 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     tlbPropt->setObjectName(QStringLiteral("tlbPropt"));
     tlbPropt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gbHelp = button("gbHelp", QStringLiteral("Справка"));
+    gbStages = button("gbStages", QStringLiteral("Этапы..."));
+    gbStages->setToolTip(QStringLiteral("Этапы транспорта"));
 
     auto* side = new QVBoxLayout;
-    for (QPushButton* b : {gbSelEtap, gbSelectAll, gbClearAll}) side->addWidget(b);
+    for (QPushButton* b : {gbSelEtap, gbSelectAll, gbClearAll, gbStages}) side->addWidget(b);
     side->addWidget(GroupBox1);
     side->addWidget(gbStartTransp);
     side->addWidget(ProgressBar1);
@@ -292,6 +295,7 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     resize(720, 520);
 
     connect(gbSelEtap, &QPushButton::clicked, this, &TFStartTransp::SelectStages);
+    connect(gbStages, &QPushButton::clicked, this, [] { ShowTransportStages(); });
     connect(gbSelectAll, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < rclbEtaps->count(); ++i) rclbEtaps->item(i)->setCheckState(Qt::Checked);
     });

@@ -63,6 +63,7 @@ public:
     QLabel* lProgress = nullptr;
     QListWidget* tlbPropt = nullptr;
     QPushButton* gbHelp = nullptr;
+    QPushButton* gbStages = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
