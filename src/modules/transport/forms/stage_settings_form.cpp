@@ -2,6 +2,7 @@
 
 #include "admin/audit_log.h"
 #include "common/app_exception.h"
+#include "commondb/commondb_seams.h"
 #include "common/main_window.h"
 #include "common/message_boxes.h"
 #include "config/store_environment.h"
@@ -260,7 +261,387 @@ void TTEtapTransp::BuildControls()
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
             if (e->isModified() && !CheckFormula(e)) e->setFocus();
         });
-    TfCtlFields->OnCallLookup = [this](TField& field) { CallLookup(field); };
+    TfCtlFields->OnCallLookup = [this](TField& field) { CallLookup(field, false); };
+    BuildGoodsPanel();
+}
+
+void TTEtapTransp::BuildGoodsPanel()
+{
+    const auto edit = [&](QWidget* parent, const char* name, const QString& f7Hint = {}) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        if (!f7Hint.isEmpty()) {
+            e->setToolTip(QStringLiteral("F7 - ") + f7Hint);
+            e->installEventFilter(this);
+        }
+        e->setReadOnly(readOnly_);
+        connect(e, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+        return e;
+    };
+    tsAddTov = new QWidget;
+    tsAddTov->setObjectName(QStringLiteral("tsAddTov"));
+    gbAddTov = new QPushButton(QStringLiteral("Добавить"), tsAddTov);
+    gbAddTov->setObjectName(QStringLiteral("gbAddTov"));
+    gbAddTov->setEnabled(!readOnly_);
+    auto* addLayout = new QVBoxLayout(tsAddTov);
+    addLayout->addWidget(gbAddTov, 0, Qt::AlignLeft | Qt::AlignTop);
+    connect(gbAddTov, &QPushButton::clicked, this, &TTEtapTransp::AddGoodsSectionPage);
+
+    pTov = new QWidget(this);
+    pTov->setObjectName(QStringLiteral("pTov"));
+    pTov->hide();
+    pcTov = new QTabWidget(pTov);
+    pcTov->setObjectName(QStringLiteral("pcTov"));
+    auto* panel = new QVBoxLayout(pTov);
+    panel->setContentsMargins(0, 0, 0, 0);
+    panel->addWidget(pcTov);
+    tsTovProem = new QWidget;
+    tsTovProem->setObjectName(QStringLiteral("tsTovProem"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    tsTovFields = new QWidget;
+    tsTovFields->setObjectName(QStringLiteral("tsTovFields"));
+    pcTov->addTab(tsTovProem, QStringLiteral("Приемник"));
+    pcTov->addTab(TabSheet2, QStringLiteral("Источник"));
+    pcTov->addTab(tsTovFields, QStringLiteral("Поля"));
+
+    gcbTovTablesP = new QComboBox(tsTovProem);
+    gcbTovTablesP->setObjectName(QStringLiteral("gcbTovTablesP"));
+    gcbTovTablesP->setEnabled(!readOnly_);
+    gcbTovTablesP->view()->setMinimumWidth(360);
+    geTovName = edit(tsTovProem, "geTovName");
+    gbDelTov = new QPushButton(QStringLiteral("Удалить товарный раздел"), tsTovProem);
+    gbDelTov->setObjectName(QStringLiteral("gbDelTov"));
+    gbDelTov->setEnabled(!readOnly_);
+    geTovRelExpr = edit(tsTovProem, "geTovRelExpr");
+    geTovRelExpr->setToolTip(T(RelationHint));
+    auto* keyGroup = new QGroupBox(QStringLiteral("Если автонаращиваемое поле связи"), tsTovProem);
+    geTovAutoIncTov = edit(keyGroup, "geTovAutoIncTov", QStringLiteral("Конструктор"));
+    auto* keyLayout = new QFormLayout(keyGroup);
+    keyLayout->addRow(QStringLiteral("Поле ключа в товарном разделе:"), geTovAutoIncTov);
+    auto* autoGroup = new QGroupBox(QStringLiteral("Автонаращивание поле:"), tsTovProem);
+    geAutoIncTov = edit(autoGroup, "geAutoIncTov", QStringLiteral("Конструктор"));
+    auto* autoLayout = new QHBoxLayout(autoGroup);
+    autoLayout->addWidget(geAutoIncTov);
+    auto* target = new QGridLayout(tsTovProem);
+    target->addWidget(new QLabel(QStringLiteral("Таблица:"), tsTovProem), 0, 0);
+    target->addWidget(gcbTovTablesP, 0, 1);
+    target->addWidget(new QLabel(QStringLiteral("Наименвание товарного раздела:"), tsTovProem), 1, 0);
+    target->addWidget(geTovName, 1, 1);
+    target->addWidget(new QLabel(QStringLiteral("Выражение связи:"), tsTovProem), 2, 0);
+    target->addWidget(geTovRelExpr, 2, 1);
+    target->addWidget(keyGroup, 3, 0, 1, 2);
+    target->addWidget(autoGroup, 4, 0, 1, 2);
+    target->addWidget(gbDelTov, 5, 0, 1, 2, Qt::AlignLeft);
+    target->setRowStretch(6, 1);
+    target->setColumnStretch(1, 1);
+
+    gcbTovTablesI = new QComboBox(TabSheet2);
+    gcbTovTablesI->setObjectName(QStringLiteral("gcbTovTablesI"));
+    gcbTovTablesI->setEnabled(!readOnly_);
+    geTovTableI = edit(TabSheet2, "geTovTableI", T(ChooseTable));
+    geCodeTovIst = edit(TabSheet2, "geCodeTovIst", QStringLiteral("Конструктор"));
+    gcbCodeTovIsSQL = new QCheckBox(QStringLiteral("SQL- отбор"), TabSheet2);
+    gcbCodeTovIsSQL->setObjectName(QStringLiteral("gcbCodeTovIsSQL"));
+    gcbCodeTovIsSQL->setEnabled(!readOnly_);
+    lJFPT = new QLabel(T(FormulaKeyLabel), TabSheet2);
+    lJFPT->setObjectName(QStringLiteral("lJFPT"));
+    geCodeTovTov = edit(TabSheet2, "geCodeTovTov", QStringLiteral("Конструктор"));
+    auto* source = new QGridLayout(TabSheet2);
+    source->addWidget(new QLabel(QStringLiteral("Таблица:"), TabSheet2), 0, 0);
+    auto* table = new QHBoxLayout;
+    table->addWidget(gcbTovTablesI, 1);
+    table->addWidget(geTovTableI, 1);
+    source->addLayout(table, 0, 1);
+    source->addWidget(new QLabel(QStringLiteral("Выражение (ЯФПТ) ключа в основной таблице:"), TabSheet2), 1, 0, 1, 2);
+    auto* mainKey = new QHBoxLayout;
+    mainKey->addWidget(geCodeTovIst, 1);
+    mainKey->addWidget(gcbCodeTovIsSQL);
+    source->addLayout(mainKey, 2, 0, 1, 2);
+    source->addWidget(lJFPT, 3, 0, 1, 2);
+    source->addWidget(geCodeTovTov, 4, 0, 1, 2);
+    source->setRowStretch(5, 1);
+    source->setColumnStretch(1, 1);
+
+    TfCtlTovFields = new TTfCtl(tsTovFields);
+    TfCtlTovFields->setObjectName(QStringLiteral("TfCtlTovFields"));
+    auto* fields = new QVBoxLayout(tsTovFields);
+    fields->addWidget(TfCtlTovFields);
+    TfCtlTovFields->OnCallLookup = [this](TField& field) { CallLookup(field, true); };
+
+    connect(gcbTovTablesP, &QComboBox::activated, this, [this] { SetModified(true); });
+    connect(geTovName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        PageControl1->setTabText(PageControl1->currentIndex(), text);
+    });
+    connect(gcbCodeTovIsSQL, &QCheckBox::clicked, this, [this] {
+        SetModified(true);
+        SqlModeChanged();
+    });
+    connect(gcbTovTablesI, &QComboBox::activated, this, [this] { GoodsSourceChosen(); });
+    connect(geTovTableI, &QLineEdit::editingFinished, this, [this] {
+        if (geTovTableI->isModified()) GoodsSourceChosen();
+        geTovTableI->setModified(false);
+    });
+    connect(gbDelTov, &QPushButton::clicked, this, &TTEtapTransp::DeleteGoodsSectionPage);
+    connect(pcTov, &QTabWidget::currentChanged, this, [this](int index) {
+        const int left = lastGoodsPage_;
+        lastGoodsPage_ = index;
+        if (pcTov->widget(index) != tsTovFields) return;
+        try {
+            GoodsFieldsPage();
+        } catch (const std::exception& e) {
+            {
+                QSignalBlocker block(pcTov);
+                pcTov->setCurrentIndex(left);
+                lastGoodsPage_ = left;
+            }
+            if (!dynamic_cast<const EAbort*>(&e)) ShowAppException(e);
+        }
+    });
+}
+
+QWidget* TTEtapTransp::AddSectionPage(const QString& name, int code)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tsTov%1").arg(code));
+    page->setProperty("goods", code);
+    new QVBoxLayout(page);
+    PageControl1->insertTab(PageControl1->indexOf(tsAddTov) < 0 ? PageControl1->count() : PageControl1->indexOf(tsAddTov), page, name);
+    return page;
+}
+
+QString TTEtapTransp::GoodsTargetAlias() const
+{
+    return gcbTovTablesP->currentIndex() < 0 ? QString() : gcbTovTablesP->currentText().section(u'=', 0, 0);
+}
+
+QString TTEtapTransp::GoodsSourceName() const
+{
+    if (FileSource()) return geTovTableI->text().trimmed();
+    return gcbTovTablesI->currentIndex() < 0 ? QString() : gcbTovTablesI->currentText();
+}
+
+void TTEtapTransp::SqlModeChanged()
+{
+    lJFPT->setText(T(gcbCodeTovIsSQL->isChecked() ? SqlKeyLabel : FormulaKeyLabel));
+    geCodeTovTov->setToolTip(gcbCodeTovIsSQL->isChecked() ? QString() : QStringLiteral("F7 - Конструктор"));
+}
+
+TGoodsValues TTEtapTransp::GoodsValues() const
+{
+    TGoodsValues g;
+    g.Code = goodsCode_;
+    g.Name = geTovName->text();
+    g.Target = GoodsTargetAlias();
+    g.Source = GoodsSourceName();
+    g.MainKey = geCodeTovIst->text();
+    g.SqlMode = gcbCodeTovIsSQL->isChecked();
+    g.GoodsKey = geCodeTovTov->text();
+    g.KeyField = geTovAutoIncTov->text();
+    g.Relation = geTovRelExpr->text();
+    g.AutoInc = geAutoIncTov->text();
+    return g;
+}
+
+void TTEtapTransp::ShowSection(QWidget* page)
+{
+    if (TargetAlias().isEmpty() || SourceName().isEmpty()) throw Exception(T(NeedBoth));
+    const int code = page->property("goods").toInt();
+    bool found = false;
+    for (const TGoodsValues& g : ReadGoodsSections(names_, codeAtLoad_.isEmpty() ? geEtap->text().trimmed() : codeAtLoad_))
+        found = found || g.Code == code;
+    if (!found)
+        for (const TGoodsValues& g : ReadGoodsSections(names_, geEtap->text().trimmed())) found = found || g.Code == code;
+    if (!found) throw Exception(T(NoSection).arg(code));
+    page->layout()->addWidget(pTov);
+    pTov->show();
+    {
+        QSignalBlocker block(pcTov);
+        pcTov->setCurrentWidget(tsTovProem);
+        lastGoodsPage_ = 0;
+    }
+    goodsSource_.reset();
+    LoadGoodsSection(code);
+}
+
+void TTEtapTransp::LoadGoodsSection(int code)
+{
+    const bool wasModified = modified_;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    try {
+        TGoodsValues g;
+        bool found = false;
+        for (const QString& stage : {codeAtLoad_, geEtap->text().trimmed()})
+            for (const TGoodsValues& s : ReadGoodsSections(names_, stage))
+                if (s.Code == code) {
+                    g = s;
+                    found = true;
+                }
+        if (!found) throw Exception(T(SectionNotFound));
+        PageControl1->setTabText(PageControl1->currentIndex(), g.Name);
+        geTovName->setText(g.Name);
+        geCodeTovTov->setText(g.GoodsKey);
+        gcbCodeTovIsSQL->setChecked(g.SqlMode);
+        SqlModeChanged();
+        geCodeTovIst->setText(g.MainKey);
+        geTovAutoIncTov->setText(g.KeyField);
+        geTovRelExpr->setText(g.Relation);
+        geAutoIncTov->setText(g.AutoInc);
+        gcbTovTablesP->setCurrentIndex(g.Target.isEmpty() ? -1 : FindItem(gcbTovTablesP, g.Target, true, Qt::CaseInsensitive));
+        if (FileSource()) {
+            geTovTableI->setText(g.Source);
+        } else if (!g.Source.isEmpty()) {
+            int i = FindItem(gcbTovTablesI, g.Source, false, Qt::CaseSensitive);
+            if (i < 0) {
+                gcbTovTablesI->addItem(g.Source);
+                i = gcbTovTablesI->count() - 1;
+            }
+            gcbTovTablesI->setCurrentIndex(i);
+        } else {
+            gcbTovTablesI->setCurrentIndex(-1);
+        }
+        if (TfCtlTovFields->TfAlias().isEmpty()) {
+            TfCtlTovFields->SetTfAlias(QStringLiteral("TRANS_FL"));
+            TfCtlTovFields->SetShowStatusPanel(false);
+            if (readOnly_) TfCtlTovFields->Table().ReadOnly = true;
+        }
+        TRestrictInfo& r = TfCtlTovFields->RestrictInfo();
+        r.NumKeyFields = 2;
+        r.KeyField[0] = QStringLiteral("ETAP");
+        r.KeyField[1] = QStringLiteral("TOVRAZD");
+        r.NumKeyVals = 2;
+        r.KeyVal[0] = geEtap->text().trimmed();
+        r.KeyVal[1] = QString::number(code);
+        if (TfCtlTovFields->Active()) TfCtlTovFields->ApplyRestriction();
+        goodsCode_ = code;
+    } catch (...) {
+        loading_ = wasLoading;
+        modified_ = wasModified;
+        throw;
+    }
+    loading_ = wasLoading;
+    modified_ = wasModified;
+    gbSave->setEnabled(modified_ || isNew_);
+}
+
+void TTEtapTransp::AddGoodsSectionPage()
+{
+    try {
+        RequireAdministratorRight();
+        const int code = AddGoodsSection(names_, geEtap->text().trimmed());
+        QWidget* page = AddSectionPage(T(NewSection), code);
+        PageControl1->setCurrentWidget(page);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+}
+
+void TTEtapTransp::DeleteGoodsSectionPage()
+{
+    QWidget* page = PageControl1->currentWidget();
+    const int code = page ? page->property("goods").toInt() : 0;
+    if (code == 0) return;
+    if (ShowMsgBox(T(AskDeleteSection), windowTitle(), QStringLiteral("YN")) != mrYes) return;
+    try {
+        SaveStage();
+        if (TfCtlTovFields->Active()) TfCtlTovFields->SetActive(false);
+        goodsSource_.reset();
+        DeleteGoodsSection(names_, code);
+    } catch (const EAbort&) {
+        return;
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return;
+    }
+    pTov->hide();
+    pTov->setParent(this);
+    {
+        QSignalBlocker block(PageControl1);
+        PageControl1->removeTab(PageControl1->indexOf(page));
+        PageControl1->setCurrentWidget(tsPriem);
+        lastPage_ = PageControl1->currentIndex();
+    }
+    page->deleteLater();
+}
+
+void TTEtapTransp::GoodsSourceChosen()
+{
+    SetModified(true);
+    try {
+        if (!TfCtlTovFields->Active()) TfCtlTovFields->SetActive(true);
+        TXTable& t = TfCtlTovFields->Table();
+        // The section's map goes only when the user agrees, as for the stage's source.
+        if (!t.IsEmpty() && ShowMsgBox(T(ClearMap), T(ClearMapCaption), QStringLiteral("YN")) == mrYes) {
+            t.First();
+            while (!t.IsEmpty()) t.Delete();
+        }
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    goodsSource_.reset();
+    if (GoodsSourceName().isEmpty()) {
+        TfCtlTovFields->SetActive(false);
+        return;
+    }
+    pcTov->setCurrentWidget(tsTovFields);
+}
+
+bool TTEtapTransp::OpenGoodsSourceTable()
+{
+    if (goodsSource_) return true;
+    QString name = GoodsSourceName();
+    try {
+        if (name.isEmpty()) return false;
+        if (FileSource() && (name.right(3).compare(QStringLiteral("гмм"), Qt::CaseInsensitive) == 0 ||
+                             QFileInfo(name).completeBaseName().right(3).compare(QStringLiteral("гмм"), Qt::CaseInsensitive) == 0)) {
+            QString path = name;
+            if (QFileInfo(path).isRelative()) path = QDir(Session().InstallationDir()).filePath(path);
+            name = FindMonthlyFile(path);
+            if (name.isEmpty()) return false;
+        }
+        goodsSource_ = OpenTransportSource(FileSource() ? QString() : gcbDbAliasesP->currentText(), name);
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+        return false;
+    }
+    return true;
+}
+
+void TTEtapTransp::GoodsFieldsPage()
+{
+    if (!TfCtlTovFields->Active()) {
+        if (GoodsTargetAlias().isEmpty() || GoodsSourceName().isEmpty()) throw Exception(T(NeedBoth));
+        TfCtlTovFields->SetActive(true);
+    }
+    if (modified_ && !readOnly_) SaveStage();
+    OpenGoodsSourceTable();
+    TXTable& t = TfCtlTovFields->Table();
+    TTblInfo target;
+    if (!t.IsEmpty() || readOnly_ || !GetTblMan()->GetTblInfo(GoodsTargetAlias(), target)) return;
+    QStringList sourceFields;
+    if (goodsSource_)
+        for (int i = 0; i < goodsSource_->Fields().Count(); ++i) sourceFields << goodsSource_->Fields()[i].FieldName();
+    const auto name = [&](const char* alias) { return names_.Fields.FieldNameByAlias(QLatin1String(alias)); };
+    TfCtlTovFields->setEnabled(false);
+    try {
+        for (const TMapRow& row : GeneratedGoodsMap(target, sourceFields)) {
+            t.Append();
+            TField& etap = t.FieldByName(name("ETAP"));
+            if (etap.AsString().trimmed() != geEtap->text().trimmed()) etap.SetAsString(geEtap->text().trimmed());
+            TField& section = t.FieldByName(name("TOVRAZD"));
+            if (section.AsInteger() != goodsCode_) section.SetAsInteger(goodsCode_);
+            t.FieldByName(name("NAME")).SetAsString(row.Name);
+            t.FieldByName(name("PRIEM")).SetAsString(row.Priem);
+            if (!row.Expression.isEmpty()) t.FieldByName(name("ISTOCH_EXP")).SetAsString(row.Expression);
+            t.Post();
+        }
+    } catch (...) {
+        TfCtlTovFields->setEnabled(true);
+        throw;
+    }
+    TfCtlTovFields->setEnabled(true);
+    t.First();
 }
 
 void TTEtapTransp::Load(TDataSet& stages)
@@ -297,6 +678,8 @@ void TTEtapTransp::Load(TDataSet& stages)
         tables.sort(Qt::CaseInsensitive);
         gcbTables->addItems(tables);
         gcbTables->setCurrentIndex(-1);
+        gcbTovTablesP->addItems(tables);
+        gcbTovTablesP->setCurrentIndex(-1);
         if (!isNew_ && !Blank(v.Target)) {
             gcbTables->setCurrentIndex(FindItem(gcbTables, v.Target, true, Qt::CaseInsensitive));
             TargetChosen();
@@ -341,6 +724,9 @@ void TTEtapTransp::Load(TDataSet& stages)
         TfCtlFields->Table().SetFilter(tovrazd + QStringLiteral("=0 OR ") + tovrazd + QStringLiteral("=NULL"));
         TfCtlFields->Table().SetFiltered(true);
         if (readOnly_) TfCtlFields->Table().ReadOnly = true;
+        if (!isNew_)
+            for (const TGoodsValues& g : ReadGoodsSections(names_, codeAtLoad_)) AddSectionPage(g.Name, g.Code);
+        PageControl1->addTab(tsAddTov, T(AddSection));
         gbSave->setEnabled(isNew_);
         modified_ = false;
         loading_ = false;
@@ -386,9 +772,13 @@ void TTEtapTransp::SourceDatabaseChosen()
     const bool file = FileSource();
     geTableI->setVisible(file);
     gcbTablesI->setVisible(!file);
+    geTovTableI->setVisible(file);
+    gcbTovTablesI->setVisible(!file);
     ClearMainMap();
     source_.reset();
+    goodsSource_.reset();
     gcbTablesI->clear();
+    gcbTovTablesI->clear();
     if (gcbDbAliasesP->currentIndex() > 0) {
         const QString alias = gcbDbAliasesP->currentText();
         TStringList list;
@@ -397,7 +787,11 @@ void TTEtapTransp::SourceDatabaseChosen()
         } catch (const std::exception& e) {
             ShowAppException(e);
         }
-        for (int i = 0; i < list.Count(); ++i) gcbTablesI->addItem(list[i]);
+        for (int i = 0; i < list.Count(); ++i) {
+            gcbTablesI->addItem(list[i]);
+            gcbTovTablesI->addItem(list[i]);
+        }
+        gcbTovTablesI->setCurrentIndex(-1);
         if (list.Count() == 0 && !loading_) ShowError(T(NoTables).arg(alias));
         const QString target = TargetAlias();
         for (int i = 0; i < gcbTablesI->count() && !target.isEmpty(); ++i)
@@ -479,9 +873,15 @@ void TTEtapTransp::PageChanging(int index)
 {
     const int left = lastPage_;
     lastPage_ = index;
-    if (PageControl1->widget(index) != tsFields) return;
+    QWidget* leftPage = PageControl1->widget(left);
+    QWidget* page = PageControl1->widget(index);
+    const bool toSection = page && page->property("goods").toInt() != 0;
+    if (page != tsFields && !toSection && !(leftPage && leftPage->property("goods").toInt() != 0 && modified_)) return;
     try {
-        FieldsPage();
+        // A goods section left with changes is saved with the stage.
+        if (leftPage && leftPage != page && leftPage->property("goods").toInt() != 0 && modified_ && !readOnly_) SaveStage();
+        if (page == tsFields) FieldsPage();
+        else if (toSection) ShowSection(page);
     } catch (const EAbort&) {
         QSignalBlocker block(PageControl1);
         PageControl1->setCurrentIndex(left);
@@ -558,10 +958,14 @@ void TTEtapTransp::SaveStage()
 {
     RequireAdministratorRight();
     TStageValues v = Values();
-    SaveStageValues(names_, v, isNew_, isNew_ ? QString() : codeAtLoad_, [this](const QString& code) {
-        if (ShowMsgBox(T(CodeUsed).arg(code), T(CodeUsedCaption), QStringLiteral("YN")) != mrYes) return false;
-        return true;
-    });
+    const TGoodsValues goods = GoodsValues();
+    SaveStageValues(
+        names_, v, isNew_, isNew_ ? QString() : codeAtLoad_,
+        [](const QString& code) { return ShowMsgBox(T(CodeUsed).arg(code), T(CodeUsedCaption), QStringLiteral("YN")) == mrYes; },
+        // The current goods section is written with the stage, a new stage's first save too.
+        [&] {
+            if (goods.Code != 0) WriteGoodsSection(names_, v.Code, goods);
+        });
     geEtap->setText(v.Code);
     isNew_ = false;
     codeAtLoad_ = v.Code;
@@ -575,6 +979,12 @@ void TTEtapTransp::SaveStage()
     } else if (TfCtlFields->Active()) {
         TfCtlFields->Table().Refresh();
     }
+    TRestrictInfo& g = TfCtlTovFields->RestrictInfo();
+    if (goodsCode_ != 0 && g.KeyVal[0] != v.Code) {
+        g.KeyVal[0] = v.Code;
+        if (TfCtlTovFields->Active()) TfCtlTovFields->ApplyRestriction();
+    }
+    RefreshTableForms(QStringLiteral("TRANSP"));
 }
 
 void TTEtapTransp::EditSpecialFills()
@@ -662,10 +1072,37 @@ void TTEtapTransp::LookUp(QLineEdit* edit)
         applied = ChooseTargetField(value);
     } else if (edit == geFiltr_Jpft || edit == geFdatei_Jpft) {
         applied = EditFormula(value);
-    } else if (edit == geTableI) {
+    } else if (edit == geTovAutoIncTov || edit == geAutoIncTov) {
+        TTblInfo info;
+        if (GoodsTargetAlias().isEmpty() || !GetTblMan()->GetTblInfo(GoodsTargetAlias(), info)) {
+            ShowError(T(NeedGoodsTarget));
+            return;
+        }
+        if (const TTblField* f = SelectTblField(info, info.Fields.Count() > 0 ? info.Fields.GetItem(0)->Alias : QString(), this)) {
+            value = f->Alias;
+            applied = true;
+        }
+    } else if (edit == geCodeTovIst) {
+        applied = EditFormula(value);
+    } else if (edit == geCodeTovTov) {
+        if (gcbCodeTovIsSQL->isChecked()) return;
+        if (GoodsSourceName().isEmpty()) {
+            ShowError(T(NeedGoodsSource));
+            return;
+        }
+        if (!OpenGoodsSourceTable()) return;
+        TEvaluate ev;
+        ev.SetUseTabTran(true);
+        ev.SetText(value);
+        auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
+        ev.AddIds(ids, true, true);
+        ids->AddDataSet(goodsSource_.get(), TEvSId(WithoutExtension(QFileInfo(GoodsSourceName()).fileName())));
+        applied = ShowExprBuilder(ev, 7, QString());
+        if (applied) value = ev.GetText();
+    } else if (edit == geTableI || edit == geTovTableI) {
         TOpenFileArgs args;
         args.Title = T(ChooseTable);
-        args.FileName = geTableI->text();
+        args.FileName = edit->text();
         args.Filter = T(AllFiles);
         value = GetPrompts().OpenFileName(args);
         applied = !value.isEmpty();
@@ -674,6 +1111,7 @@ void TTEtapTransp::LookUp(QLineEdit* edit)
     edit->setText(value);
     SetModified(true);
     if (edit == geTableI) SourceFileChosen();
+    else if (edit == geTovTableI) GoodsSourceChosen();
     else if (edit != geEtap) focusNextChild();
 }
 
@@ -687,16 +1125,38 @@ bool TTEtapTransp::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TTEtapTransp::CallLookup(TField& field)
+void TTEtapTransp::CallLookup(TField& field, bool goods)
 {
     const QString alias = names_.Fields.FieldNameByAlias(QStringLiteral("PRIEM"));
     const QString expr = names_.Fields.FieldNameByAlias(QStringLiteral("ISTOCH_EXP"));
     QString value = field.AsString();
     bool applied = false;
-    if (field.FieldName().compare(alias, Qt::CaseInsensitive) == 0) applied = ChooseTargetField(value);
-    else if (field.FieldName().compare(expr, Qt::CaseInsensitive) == 0) applied = EditFormula(value);
+    if (field.FieldName().compare(alias, Qt::CaseInsensitive) == 0) {
+        if (!goods) applied = ChooseTargetField(value);
+        else {
+            TTblInfo info;
+            if (GoodsTargetAlias().isEmpty() || !GetTblMan()->GetTblInfo(GoodsTargetAlias(), info)) ShowError(T(NeedGoodsTarget));
+            else if (const TTblField* f = SelectTblField(info, info.Fields.Count() > 0 ? info.Fields.GetItem(0)->Alias : QString(), this)) {
+                value = f->Alias;
+                applied = true;
+            }
+        }
+    } else if (field.FieldName().compare(expr, Qt::CaseInsensitive) == 0) {
+        if (!goods) applied = EditFormula(value);
+        else if (OpenGoodsSourceTable()) {
+            // The goods source is known to the map's formulas by the goods target's alias.
+            TEvaluate ev;
+            ev.SetUseTabTran(true);
+            ev.SetText(value);
+            auto* ids = new TEvIdsDB(QStringLiteral("MY DB"));
+            ev.AddIds(ids, true, true);
+            ids->AddDataSet(goodsSource_.get(), TEvSId(GoodsTargetAlias()));
+            applied = ShowExprBuilder(ev, 7, QString());
+            if (applied) value = ev.GetText();
+        }
+    }
     if (!applied) return;
-    TXTable& t = TfCtlFields->Table();
+    TXTable& t = goods ? TfCtlTovFields->Table() : TfCtlFields->Table();
     if (t.State() != dsEdit && t.State() != dsInsert) t.Edit();
     field.SetAsString(value);
     t.Post();

@@ -68,6 +68,31 @@ public:
     QLineEdit* geFdatei_Sql = nullptr;
     QLineEdit* geFdatei_Jpft = nullptr;
     TTfCtl* TfCtlFields = nullptr;
+    // The goods sections: one main page each, then the page of "Добавить"; the goods panel
+    // moves onto the page of the section shown.
+    QWidget* tsAddTov = nullptr;
+    QPushButton* gbAddTov = nullptr;
+    QWidget* pTov = nullptr;
+    QTabWidget* pcTov = nullptr;
+    QWidget* tsTovProem = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* tsTovFields = nullptr;
+    QComboBox* gcbTovTablesP = nullptr;
+    QLineEdit* geTovName = nullptr;
+    QPushButton* gbDelTov = nullptr;
+    QLineEdit* geTovRelExpr = nullptr;
+    QLineEdit* geTovAutoIncTov = nullptr;
+    QLineEdit* geAutoIncTov = nullptr;
+    QComboBox* gcbTovTablesI = nullptr;
+    QLineEdit* geTovTableI = nullptr;
+    QLineEdit* geCodeTovIst = nullptr;
+    QCheckBox* gcbCodeTovIsSQL = nullptr;
+    QLabel* lJFPT = nullptr;
+    QLineEdit* geCodeTovTov = nullptr;
+    TTfCtl* TfCtlTovFields = nullptr;
+    int GoodsCode() const { return goodsCode_; }
+    void AddGoodsSectionPage();
+    void DeleteGoodsSectionPage();
 
     // The stage went (with its group): the window says so and closes without saving.
     void CloseDeleted();
@@ -92,9 +117,20 @@ private:
     bool ChooseTargetField(QString& field);
     bool EditFormula(QString& text);
     bool CheckFormula(QLineEdit* edit);
-    void CallLookup(TField& field);
+    void CallLookup(TField& field, bool goods);
     void CloseWith(int result);
     TStageValues Values() const;
+    void BuildGoodsPanel();
+    QWidget* AddSectionPage(const QString& name, int code);
+    void ShowSection(QWidget* page);
+    void LoadGoodsSection(int code);
+    void GoodsSourceChosen();
+    void GoodsFieldsPage();
+    bool OpenGoodsSourceTable();
+    QString GoodsSourceName() const;
+    QString GoodsTargetAlias() const;
+    void SqlModeChanged();
+    TGoodsValues GoodsValues() const;
 
     TTransportNames names_;
     std::unique_ptr<TDataSet> source_;
@@ -106,6 +142,9 @@ private:
     bool modified_ = false;
     bool readOnly_ = false;
     int lastPage_ = 0;
+    int lastGoodsPage_ = 0;
+    int goodsCode_ = 0;
+    std::unique_ptr<TDataSet> goodsSource_;
     int closeResult_ = 0;
 };
 

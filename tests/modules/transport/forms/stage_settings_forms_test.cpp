@@ -310,6 +310,67 @@ TEST_P(StageSettingsWindow, TheFillsOfTheDialogAreWrittenIntoTheMainMap)
     CancelModalWaits();
 }
 
+// A goods section with the SQL selection loads without its ">", ticked, with the SQL label and
+// no constructor on the goods key; the stage's save writes it back with the ">"; a section
+// added gets the next code of the whole table and its map every field of its target.
+TEST_P(StageSettingsWindow, GoodsSectionsAreShownAddedAndSavedWithTheStage)
+{
+    ScriptedPrompts prompts;
+    Stage(QStringLiteral("00000005"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"), {QStringLiteral("ID=OBOROT.ID")});
+    db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV) "
+                               "VALUES ('00000005', 3, 'Товары документа', 'TR_T', 'OBOROT', '>OBOROT.NOM', 'NOM')"));
+    db->Execute(QStringLiteral("INSERT INTO TRANSTOV (ETAP, CODTOV, NAME) VALUES ('00000077', 8, 'Чужой')"));
+    auto w = Open(QStringLiteral("00000005"));
+    QTabBar* tabs = w->PageControl1->findChild<QTabBar*>();
+    ASSERT_EQ(w->PageControl1->count(), 5);
+    EXPECT_EQ(w->PageControl1->tabText(3), QStringLiteral("Товары документа"));
+    EXPECT_EQ(w->PageControl1->tabText(4), QStringLiteral("<Добавить товарный раздел>"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    ASSERT_EQ(w->PageControl1->currentIndex(), 3) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(w->pTov->isVisible());
+    EXPECT_EQ(w->GoodsCode(), 3);
+    EXPECT_EQ(w->geTovName->text(), QStringLiteral("Товары документа"));
+    EXPECT_TRUE(w->gcbCodeTovIsSQL->isChecked());
+    EXPECT_EQ(w->geCodeTovIst->text(), QStringLiteral("OBOROT.NOM"));
+    EXPECT_EQ(w->lJFPT->text(), QStringLiteral("Выражение (SQL) ключа в товарном разделе:"));
+    EXPECT_EQ(w->gcbTovTablesP->currentText().section(u'=', 0, 0), QStringLiteral("TR_T"));
+    EXPECT_FALSE(w->Modified());
+    w->grab().save(Png("transport_goods_page.png"));
+
+    w->geTovName->setFocus();
+    TypeInto(w->geTovName, QStringLiteral("Товары"));
+    EXPECT_EQ(w->PageControl1->tabText(3), QStringLiteral("Товары"));
+    QTest::mouseClick(w->gbSave, Qt::LeftButton);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, NAME, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV FROM TRANSTOV WHERE CODTOV = 3")),
+              QStringList{QStringLiteral("00000005 Товары TR_T OBOROT >OBOROT.NOM NOM")});
+
+    // The goods map: every field of the goods target, the run marks included.
+    w->pcTov->setCurrentWidget(w->tsTovFields);
+    EXPECT_EQ(w->pcTov->currentWidget(), w->tsTovFields) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE TOVRAZD = 3 ORDER BY PRIEM")),
+              (QStringList{QStringLiteral("ETAP -"), QStringLiteral("GM_TRAN -"), QStringLiteral("ID TR_T.ID"), QStringLiteral("NOM TR_T.NOM"),
+                           QStringLiteral("SUMMA TR_T.SUMMA")}));
+
+    // "Добавить" on the last page: the next code over the whole table.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
+    QTest::mouseClick(w->gbAddTov, Qt::LeftButton);
+    EXPECT_EQ(w->PageControl1->count(), 6);
+    EXPECT_EQ(w->GoodsCode(), 9);
+    EXPECT_EQ(w->PageControl1->tabText(w->PageControl1->currentIndex()), QStringLiteral("Товарный раздел"));
+    EXPECT_FALSE(w->gcbCodeTovIsSQL->isChecked());
+    EXPECT_EQ(w->lJFPT->text(), QStringLiteral("Выражение (ЯФПТ) ключа в товарном разделе:"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, CODTOV, NAME FROM TRANSTOV WHERE CODTOV = 9")),
+              QStringList{QStringLiteral("00000005 9 Товарный раздел")});
+
+    // Deleted with its map after the question.
+    prompts.Answer(mrYes, QStringLiteral("Удалить описание товарного раздела?"));
+    QTest::mouseClick(w->gbDelTov, Qt::LeftButton);
+    EXPECT_EQ(w->PageControl1->count(), 5);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tsPriem);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSTOV WHERE CODTOV = 9")), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StageSettingsWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 }  // namespace
