@@ -235,7 +235,7 @@ void TTEtapTransp::BuildControls()
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(side);
-    resize(680, 480);
+    resize(840, 500);
 
     connect(gbOk, &QPushButton::clicked, this, [this] { CloseWith(kClosedOk); });
     connect(gbCancel, &QPushButton::clicked, this, [this] { CloseWith(kClosedCancel); });
@@ -1233,7 +1233,7 @@ void OpenStageSettings(TDataSet& stages, const QString& groupCode)
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(w->windowTitle());
         QObject::connect(w, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-        sub->resize(QSize(720, 520).boundedTo(area->viewport()->size()));
+        sub->resize(QSize(860, 540).boundedTo(area->viewport()->size()));
         sub->show();
         w->geEtap->setFocus();
     } else {
