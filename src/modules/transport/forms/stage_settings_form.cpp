@@ -25,6 +25,7 @@
 #include "tables/xtable.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -1208,11 +1209,9 @@ void TTEtapTransp::closeEvent(QCloseEvent* event)
 
 TTEtapTransp* FindStageSettings(const QString& code)
 {
-    QMdiArea* area = MainWindow().MdiArea();
-    if (!area) return nullptr;
-    for (QMdiSubWindow* sub : area->subWindowList())
-        if (auto* w = qobject_cast<TTEtapTransp*>(sub->widget()))
-            if (w->geEtap->text().trimmed() == code.trimmed()) return w;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* w = qobject_cast<TTEtapTransp*>(widget))
+            if (w->isVisible() && w->geEtap->text().trimmed() == code.trimmed()) return w;
     return nullptr;
 }
 
@@ -1246,6 +1245,7 @@ void OpenStageSettingsByCode(const QString& code)
 {
     if (TTEtapTransp* open = FindStageSettings(code)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+        else open->activateWindow();
         return;
     }
     try {

@@ -68,8 +68,10 @@ public:
     }
 };
 
+}  // namespace
+
 // The stage look-up: "Все группы", the groups of TRANSGRP and the stages of each group.
-bool ChooseStage(TTransportChoice& choice)
+bool SelectTransportStage(TTransportChoice& choice)
 {
     TTransportNames names;
     TTblInfo groups;
@@ -184,6 +186,8 @@ bool ChooseStage(TTransportChoice& choice)
     return chosen;
 }
 
+namespace {
+
 int AskMonth(int firstMonth, int preselected)
 {
     QDialog dialog(QApplication::activeWindow());
@@ -211,7 +215,7 @@ int AskMonth(int firstMonth, int preselected)
 
 TTransportChooser& TransportStageChooser()
 {
-    static TTransportChooser chooser = ChooseStage;
+    static TTransportChooser chooser = SelectTransportStage;
     return chooser;
 }
 

@@ -65,6 +65,7 @@ void OpenCurrentStage(TTfCom& com)
     const QString code = etap && !etap->IsNull() ? etap->AsString().trimmed() : QString();
     if (TTEtapTransp* open = FindStageSettings(code)) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+        else open->activateWindow();
         if (table->State() == dsInsert) table->Cancel();
         return;
     }
