@@ -19,7 +19,6 @@ constexpr TOCCommand kCommands[] = {
     {I::TablePrint, u"Распечатка описаний таблиц", G::Settings},
     {I::DatPaths, u"Настройка путей к DAT-файлам", G::Settings, true},
     {I::Transport, u"Транспорт данных", G::Settings},
-    {I::TransportStages, u"Этапы транспорта", G::Settings, true},
     {I::AmortRun, u"Расчет амортизации ОС", G::Amortisation},
     {I::ClosePeriod, u"Закрытие периода ОС", G::Amortisation},
     {I::ViewAmort, u"Просмотр амортизации ОС", G::Amortisation},
@@ -62,6 +61,7 @@ constexpr TOCCommand kCommands[] = {
     {I::CheckProtocol, u"Протокол контроля расчета амортизации", G::Amortisation},
     {I::PrintF11Short, u"Печать формы 11 (краткая)", G::Reports},
     {I::PrintF11Full, u"Печать формы 11 (полная)", G::Reports},
+    {I::TransportStages, u"Этапы транспорта", G::Settings, true},
 };
 
 // Each row stands at the place its name gives.

@@ -17,13 +17,15 @@ enum class TOCCommandGroup { Settings, Help, Amortisation, Mileage, Revaluation,
 // The commands by name, in the order of the table below.
 enum class TOCCommandId : int {
     Config, Config2, DBManager, HelpNews, HelpContents, HelpAbout, BaseElements, CommonPlaces,
-    ExcelSetup, ExcelImport, TablePrint, DatPaths, Transport, TransportStages, AmortRun, ClosePeriod, ViewAmort,
+    ExcelSetup, ExcelImport, TablePrint, DatPaths, Transport, AmortRun, ClosePeriod, ViewAmort,
     OpenPeriod, ClearPeriod, MileageInput, MileageView, MileageRegulation, Colours,
     RevalCoefficients, RevalResults, Turnover, Inventory, AmortSummary, ConsolidatedTurnover,
     Movement, ObjectList, MaterialReport, Notes, F11Templates, F11Compose, F11Settings,
     AmortTotals, Form2DM, RegRepairCurrent, RegCostForming, RegRepairFuture, RegAmortisation,
     RegObjectInfo, FuturePeriods, RegAcquisition, RegDisposal, RegFinResult, CarryToCards,
-    UndoCarry, NewRun, NewDelete, NewClose, NewOpen, CheckProtocol, PrintF11Short, PrintF11Full, Count
+    UndoCarry, NewRun, NewDelete, NewClose, NewOpen, CheckProtocol, PrintF11Short, PrintF11Full,
+    // Added later: at the end, so that the item codes of the earlier commands stay as stored.
+    TransportStages, Count
 };
 
 struct TOCCommand {

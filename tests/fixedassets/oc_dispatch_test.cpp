@@ -28,7 +28,7 @@ QString Cmd(C id) { return OCCommandText(id); }
 const char* const kTargetNames[] = {
     "DBAdmin",        "ConfigDBParams",   "ModuleSettings",  "Help",           "About",
     "ExcelSchemes",   "ExcelRun",         "BaseElements",    "CommonPlaces",   "TableStructure",
-    "ConfigPaths",    "DataTransport",    "AssetColours",    "AmortRun",       "ViewAmort",
+    "ConfigPaths",    "DataTransport",    "TransportStages", "AssetColours",   "AmortRun",       "ViewAmort",
     "ClosePeriod",    "OpenPeriod",       "ClearPeriod",     "InputMileage",   "ViewMileage",
     "FillMileage",    "Revaluation",      "AssetReport",     "Consolidated",   "AmortTotals",
     "MaterialReport", "AmortSummary",     "F11Templates",    "ComposeF11",     "Notes",

@@ -249,6 +249,7 @@ void TTEtapTransp::BuildControls()
         }
     });
     connect(gbHelp, &QPushButton::clicked, this, [] { RunOCTarget(TOCTarget::Help, {211, {}}); });
+    for (QComboBox* box : {gcbTables, gcbDbAliasesP, gcbTablesI}) box->installEventFilter(this);
     connect(gcbTables, &QComboBox::activated, this, [this] { TargetChosen(); });
     connect(gcbDbAliasesP, &QComboBox::activated, this, [this] { SourceDatabaseChosen(); });
     connect(gcbTablesI, &QComboBox::activated, this, [this] { SourceTableChosen(); });
@@ -370,6 +371,7 @@ void TTEtapTransp::BuildGoodsPanel()
     fields->addWidget(TfCtlTovFields);
     TfCtlTovFields->OnCallLookup = [this](TField& field) { CallLookup(field, true); };
 
+    for (QComboBox* box : {gcbTovTablesP, gcbTovTablesI}) box->installEventFilter(this);
     connect(gcbTovTablesP, &QComboBox::activated, this, [this] { SetModified(true); });
     connect(geTovName, &QLineEdit::textEdited, this, [this](const QString& text) {
         PageControl1->setTabText(PageControl1->currentIndex(), text);
@@ -1118,6 +1120,36 @@ void TTEtapTransp::LookUp(QLineEdit* edit)
 
 bool TTEtapTransp::eventFilter(QObject* watched, QEvent* event)
 {
+    // A list whose choice has consequences (the map cleared, the tables listed again) takes
+    // the item the keys move to when it is left or Enter is pressed, not at every key.
+    if (auto* box = qobject_cast<QComboBox*>(watched)) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int last = box->count() - 1;
+            int to = -2;
+            if (!(key->modifiers() & Qt::AltModifier)) switch (key->key()) {
+                case Qt::Key_Up: to = std::max(0, box->currentIndex() - 1); break;
+                case Qt::Key_Down: to = std::min(last, box->currentIndex() + 1); break;
+                case Qt::Key_Home: case Qt::Key_PageUp: to = 0; break;
+                case Qt::Key_End: case Qt::Key_PageDown: to = last; break;
+                default: break;
+            }
+            if (to >= -1 && last >= 0) {
+                box->setCurrentIndex(to);
+                box->setProperty("pending", true);
+                return true;
+            }
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && box->property("pending").toBool()) {
+                box->setProperty("pending", false);
+                emit box->activated(box->currentIndex());
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && box->property("pending").toBool()) {
+            box->setProperty("pending", false);
+            emit box->activated(box->currentIndex());
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F7)
         if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
             LookUp(edit);

@@ -225,6 +225,7 @@ TEST_P(StageSettingsWindow, AJournalTargetShowsNomAndTheFileSourceAsksForItsFile
     // file at once; a monthly name ticks the monthly table.
     w->gcbDbAliasesP->setFocus();
     QTest::keyClick(w->gcbDbAliasesP, Qt::Key_Down);
+    QTest::keyClick(w->gcbDbAliasesP, Qt::Key_Return);
     EXPECT_GT(w->gcbDbAliasesP->currentIndex(), 0);
     EXPECT_TRUE(w->gcbTablesI->isVisible());
     w->geTableI->clear();
@@ -232,6 +233,7 @@ TEST_P(StageSettingsWindow, AJournalTargetShowsNomAndTheFileSourceAsksForItsFile
     // looked for.
     prompts.AnswerFile(QStringLiteral("/data/OB.гмм")).Answer(mrOk, QStringLiteral("Не удалось подобрать таблицу по гмм"));
     QTest::keyClick(w->gcbDbAliasesP, Qt::Key_Home);
+    QTest::keyClick(w->gcbDbAliasesP, Qt::Key_Return);
     ASSERT_GE(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[0].call, ScriptedPrompts::Call::OpenFile);
     EXPECT_EQ(prompts.shown()[0].caption, QStringLiteral("Выбрать таблицу"));
@@ -368,6 +370,39 @@ TEST_P(StageSettingsWindow, GoodsSectionsAreShownAddedAndSavedWithTheStage)
     EXPECT_EQ(w->PageControl1->count(), 5);
     EXPECT_EQ(w->PageControl1->currentWidget(), w->tsPriem);
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSTOV WHERE CODTOV = 9")), QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// Another source table asks before the main map goes: No keeps the rows, Yes deletes them.
+TEST_P(StageSettingsWindow, AnotherSourceAsksBeforeTheMainMapGoes)
+{
+    ScriptedPrompts prompts;
+    filial->Execute(QStringLiteral("CREATE TABLE OBOROT2 (ID INTEGER, SUMMA NUMERIC(15,2))"));
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"),
+          {QStringLiteral("ID=OBOROT.ID"), QStringLiteral("SUMMA=OBOROT.SUMMA")});
+    auto w = Open(QStringLiteral("00000001"));
+    w->PageControl1->setCurrentWidget(w->tsIstoch);
+    int other = -1;
+    for (int i = 0; i < w->gcbTablesI->count(); ++i)
+        if (w->gcbTablesI->itemText(i).section(u'.', 0, 0).compare(QStringLiteral("OBOROT2"), Qt::CaseInsensitive) == 0) other = i;
+    ASSERT_GE(other, 0);
+    const QString map = QStringLiteral("SELECT PRIEM FROM TRANS_FL WHERE ETAP = '00000001' ORDER BY PRIEM");
+    prompts.Answer(mrNo, QStringLiteral("Очистить старую настройку соответствия полей?"));
+    ASSERT_TRUE(SetControl(w.get(), QStringLiteral("gcbTablesI"), w->gcbTablesI->itemText(other)));
+    QTest::keyClick(w->gcbTablesI, Qt::Key_Return);
+    EXPECT_EQ(prompts.shown().front().caption, QStringLiteral("Изменение таблицы-источника"));
+    EXPECT_EQ(Rows(map), (QStringList{QStringLiteral("ID"), QStringLiteral("SUMMA")}));
+    // The page "Поля" then shown has saved the stage with its new source.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ISTOCH FROM TRANSP")).value(0).section(u'.', 0, 0).toUpper(), QStringLiteral("OBOROT2"));
+    w->PageControl1->setCurrentWidget(w->tsIstoch);
+    int first = -1;
+    for (int i = 0; i < w->gcbTablesI->count(); ++i)
+        if (w->gcbTablesI->itemText(i).section(u'.', 0, 0).compare(QStringLiteral("OBOROT"), Qt::CaseInsensitive) == 0) first = i;
+    prompts.Answer(mrYes, QStringLiteral("Очистить старую настройку соответствия полей?"));
+    ASSERT_TRUE(SetControl(w.get(), QStringLiteral("gcbTablesI"), w->gcbTablesI->itemText(first)));
+    QTest::keyClick(w->gcbTablesI, Qt::Key_Return);
+    // Deleted, and generated again from the target on the page "Поля".
+    EXPECT_EQ(Rows(map), (QStringList{QStringLiteral("ID"), QStringLiteral("NOM"), QStringLiteral("SUMMA")}));
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
