@@ -577,6 +577,11 @@ std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames&
     return out;
 }
 
+void DeleteStageGroupStages(const TTransportNames& names, int group)
+{
+    InTransaction(names, T(TransportSettingsText::AuditDeleteGroup).arg(group), [&] { DeleteGroupStages(names, group); });
+}
+
 void DeleteStageGroup(const TTransportNames& names, int group, bool withStages)
 {
     TTblInfo groups;

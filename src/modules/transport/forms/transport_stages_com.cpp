@@ -16,7 +16,9 @@
 #include "tableforms/tf_man.h"
 #include "tables/xtable.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -78,6 +80,22 @@ void OpenCurrentStage(TTfCom& com)
     else if (table->State() == dsEdit) table->Post();
 }
 
+// A stage's window whose stage went (alone or with its group) says so and closes.
+void CloseDeletedStageWindows()
+{
+    TTransportNames names;
+    TTransportNames::Load(names);
+    QList<QPointer<TTEtapTransp>> gone;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* settings = qobject_cast<TTEtapTransp*>(w))
+            if (settings->isVisible() && !settings->IsNew()) {
+                TStageValues v;
+                if (!ReadStageValues(names, settings->CodeAtLoad(), v)) gone << settings;
+            }
+    for (const QPointer<TTEtapTransp>& w : gone)
+        if (w) w->CloseDeleted();
+}
+
 void BeforeDelete(TDataSet& table)
 {
     auto names = std::make_shared<TTransportNames>();
@@ -107,10 +125,11 @@ void BeforeDelete(TDataSet& table)
     }
     RequireAdministratorRight();
     if (!withStages) return;
-    t.FOnRecordDeleted = [names, group, previous](TDataSet& ds) {
-        DeleteGroupStages(*names, group);
-        if (previous) previous(ds);
-    };
+    // The group's stages go first, by the group's own code, so that the tree finds the group
+    // empty and deletes its row.
+    DeleteStageGroupStages(*names, group);
+    if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
+    CloseDeletedStageWindows();
 }
 
 void AfterDelete(TDataSet& table)
@@ -118,15 +137,7 @@ void AfterDelete(TDataSet& table)
     TXTable& t = X(table);
     t.FOnRecordDeleted = nullptr;
     if (!IsStages(table)) RefreshTableForms(QStringLiteral("TRANSP"));
-    // A stage's window whose stage went with its group closes.
-    TTransportNames names;
-    TTransportNames::Load(names);
-    for (QWidget* w : QApplication::allWidgets())
-        if (auto* settings = qobject_cast<TTEtapTransp*>(w))
-            if (!settings->IsNew()) {
-                TStageValues v;
-                if (!ReadStageValues(names, settings->CodeAtLoad(), v)) settings->CloseDeleted();
-            }
+    CloseDeletedStageWindows();
 }
 
 }  // namespace
@@ -216,6 +227,10 @@ void RegisterTransportTfCom()
     };
     com->OnFormCreate = [](TTfCom& c) {
         if (!c.Form) return;
+        // The tree's own group commands are offered.
+        if (auto* window = dynamic_cast<QWidget*>(c.Form))
+            for (const char* name : {"TreeAdd", "TreeDelete"})
+                if (auto* action = window->findChild<QAction*>(QLatin1String(name))) action->setVisible(true);
         c.Form->AddPopupCommand(T(TransportSettingsText::CopyCommand), QStringLiteral("CTRL+F3"), [&c] { CopyTransportStage(c); });
     };
     com->OnNewRecord = [](TDataSet& table) { ProposeKey(table, false); };

@@ -12,10 +12,13 @@
 #include "support/month_verbs.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "common/command_services.h"
 #include "tableforms/tf_man.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -181,6 +184,40 @@ TEST_P(TransportStagesForm, TheLookUpChoosesAllGroupsAGroupOrAStage)
         EXPECT_EQ(choice.IsGroup, c.group);
         EXPECT_EQ(choice.Code, c.code);
     }
+}
+
+// A group deleted from the tree with its stages: the stages of that group go with their maps
+// and sections, another group's stay, and the open window of a stage that went closes.
+TEST_P(TransportStagesForm, AGroupIsDeletedWithItsStagesAndTheirWindowsClose)
+{
+    ScriptedPrompts prompts;
+    Stage(QStringLiteral("00000009"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"), {QStringLiteral("ID=OBOROT.ID")});
+    db->Execute(QStringLiteral("UPDATE TRANSP SET SUBCOD = 2 WHERE ETAP = '00000009'"));
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (2, 0, 'Другая', 'Другая')"));
+    OpenStageSettingsByCode(QStringLiteral("00000002"));
+    ASSERT_NE(FindStageSettings(QStringLiteral("00000002")), nullptr);
+    TTfWndForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TTfTreeForm*>(w);
+    ASSERT_NE(form, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const auto found = tree.findItems(QStringLiteral("Пример"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree.scrollToItem(found.front());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    auto* remove = form->findChild<QAction*>(QStringLiteral("TreeDelete"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_TRUE(remove->isVisible());
+    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("Этап транспорта '00000002' удален"));
+    remove->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.shown().front().caption, QStringLiteral("Удаление группы")) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP FROM TRANSP")), QStringList{QStringLiteral("00000009")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DISTINCT ETAP FROM TRANS_FL")), QStringList{QStringLiteral("00000009")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSTOV")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COD FROM TRANSGRP")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(FindStageSettings(QStringLiteral("00000002")), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportStagesForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
