@@ -216,6 +216,7 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
         {Cmd(C::TablePrint), {QStringLiteral("TableStructure")}},
         {Cmd(C::DatPaths), {QStringLiteral("ConfigPaths")}},
         {Cmd(C::Transport), {QStringLiteral("DataTransport")}},
+        {Cmd(C::TransportStages), {QStringLiteral("TransportStages")}},
         {Cmd(C::Colours), {QStringLiteral("AssetColours")}},
         {Cmd(C::AmortRun), {QStringLiteral("AmortRun")}},
         {Cmd(C::ViewAmort), {QStringLiteral("ViewAmort")}},
