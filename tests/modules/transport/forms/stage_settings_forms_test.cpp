@@ -406,6 +406,37 @@ TEST_P(StageSettingsWindow, AnotherSourceAsksBeforeTheMainMapGoes)
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
+// A formula that does not parse is refused by its field; a dBase file that cannot be read is
+// reported and the map is generated without source expressions.
+TEST_P(StageSettingsWindow, ABadFormulaIsRefusedAndAnUnreadableFileLeavesTheMapEmpty)
+{
+    ScriptedPrompts prompts;
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"), {});
+    Stage(QStringLiteral("00000002"), {}, QStringLiteral("NO_SUCH.DBF"), QStringLiteral("TR_T"), {});
+    {
+        auto w = Open(QStringLiteral("00000001"));
+        w->PageControl1->setCurrentWidget(w->tsIstoch);
+        w->geFiltr_Jpft->setFocus();
+        prompts.Answer(mrOk);
+        TypeInto(w->geFiltr_Jpft, QStringLiteral("OBOROT.SUMMA >"));
+        QTest::keyClick(w->geFiltr_Jpft, Qt::Key_Tab);
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_TRUE(w->geFiltr_Jpft->hasFocus());
+        w->geFiltr_Jpft->setFocus();
+        TypeInto(w->geFiltr_Jpft, QStringLiteral("OBOROT.SUMMA > 0"));
+        QTest::keyClick(w->geFiltr_Jpft, Qt::Key_Tab);
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.Texts().join(u'\n').toStdString();
+    }
+    auto w = Open(QStringLiteral("00000002"));
+    prompts.Answer(mrOk);
+    QTabBar* tabs = w->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(w->PageControl1->indexOf(w->tsFields)).center());
+    EXPECT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tsFields);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM")),
+              (QStringList{QStringLiteral("ID -"), QStringLiteral("NOM -"), QStringLiteral("SUMMA -")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, StageSettingsWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 }  // namespace
