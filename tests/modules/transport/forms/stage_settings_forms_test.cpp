@@ -353,6 +353,14 @@ TEST_P(StageSettingsWindow, GoodsSectionsAreShownAddedAndSavedWithTheStage)
               (QStringList{QStringLiteral("ETAP -"), QStringLiteral("GM_TRAN -"), QStringLiteral("ID TR_T.ID"), QStringLiteral("NOM TR_T.NOM"),
                            QStringLiteral("SUMMA TR_T.SUMMA")}));
 
+    // Another goods source asks before the goods map goes; No keeps it.
+    w->pcTov->setCurrentWidget(w->TabSheet2);
+    prompts.Answer(mrNo, QStringLiteral("Очистить старую настройку соответствия полей?"));
+    w->gcbTovTablesI->setFocus();
+    QTest::keyClick(w->gcbTovTablesI, Qt::Key_End);
+    QTest::keyClick(w->gcbTovTablesI, Qt::Key_Return);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE TOVRAZD = 3")), QStringList{QStringLiteral("5")});
+
     // "Добавить" on the last page: the next code over the whole table.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(4).center());
     QTest::mouseClick(w->gbAddTov, Qt::LeftButton);
