@@ -928,7 +928,7 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
         }
     }
     QStringList expected = OCCommandTexts();
-    ASSERT_EQ(expected.size(), 55);
+    ASSERT_EQ(expected.size(), 56);
     // Byte for byte: the dispatcher compares the stored parameter with its table exactly.
     std::sort(commands.begin(), commands.end());
     std::sort(expected.begin(), expected.end());
@@ -973,7 +973,8 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
         }
     std::sort(system.begin(), system.end());
     EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам"),
-                                   QStringLiteral("Редактор базовых элементов"), QStringLiteral("Редактор эталонного массива")}));
+                                   QStringLiteral("Редактор базовых элементов"), QStringLiteral("Редактор эталонного массива"),
+                                   QStringLiteral("Этапы транспорта")}));
 }
 
 // An installation built while "Менеджер БД" was open to everybody has it closed at the next

@@ -101,6 +101,8 @@
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/dbf_reader.h"
 #include "modules/transport/forms/transport_run_form.h"
+#include "modules/transport/forms/stage_fills_dialog.h"
+#include "modules/transport/forms/stage_settings_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
@@ -6908,6 +6910,207 @@ MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
     }
     s.Picture(QStringLiteral("transport_goods_protocol"), window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The administrator looks at the sample stage's description: from the stage look-up of
+// "Транспорт данных" its settings window shows the stage as stored, its page "Поля" the main
+// map, and "Спец. заполнение полей" the fields of that map; cancelled and closed with OK
+// unchanged, nothing of the stage is written.
+MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const QString stage = QStringLiteral("SELECT * FROM TRANSP WHERE ETAP = '00000002'");
+    const QString map = QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM");
+    const QStringList storedStage = RowsText(stage), storedMap = RowsText(map);
+    ASSERT_FALSE(storedMap.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* run = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
+    ASSERT_NE(run, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSettings")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    QApplication::processEvents();
+    TTEtapTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TTEtapTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(window->windowTitle(), S("Редактирование этапа транспорта"));
+    EXPECT_EQ(window->geEtap->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(window->geName->text(), S("Обороты из файла DBF"));
+    EXPECT_EQ(window->TargetAlias(), QStringLiteral("TR_OB"));
+    EXPECT_EQ(window->gcbDbAliasesP->currentText(), S("<Путь и файл>"));
+    EXPECT_EQ(window->geTableI->text(), QStringLiteral("OB.DBF"));
+    EXPECT_EQ(window->geFiltr_Jpft->text(), QStringLiteral("OB.SUMMA > 0"));
+    s.Picture(QStringLiteral("transport_stage_settings"), window);
+
+    QTabBar* tabs = window->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsFields)).center());
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tsFields) << TextsSince(s.prompts, 0).toStdString();
+    s.Picture(QStringLiteral("transport_stage_fields"), window);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsPriem)).center());
+    QStringList offered;
+    auto fills = WhenModal<TFEtapTransp2>([&](TFEtapTransp2* d) {
+        for (int i = 0; i < d->cbFieldToFill->count(); ++i) offered << d->cbFieldToFill->itemData(i).toString();
+        QTest::mouseClick(d->dbAddFill, Qt::LeftButton);
+        s.Picture(QStringLiteral("transport_stage_special_fills"), d);
+        QTest::mouseClick(d->gbCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->bSpecFieldFill, Qt::LeftButton);
+    ASSERT_TRUE(*fills);
+    QStringList mapFields;
+    for (const QString& row : storedMap) mapFields << row.section(u'|', 0, 0).trimmed();
+    offered.sort();
+    EXPECT_EQ(offered, mapFields);
+
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<TTEtapTransp*>(sub->widget())) EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(RowsText(stage), storedStage);
+    EXPECT_EQ(RowsText(map), storedMap);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
+}
+
+// The administrator describes a stage of his own in "Этапы транспорта": the sample file stage
+// copied by Ctrl+F3 from its row, opened by F9, given another code and a goods section on the
+// goods file, saved, and run from "Транспорт данных": its turnovers and their goods rows come
+// in under the new code, as the two dBase files say.
+MONTH_STEP(AnAdministratorsStageCopiedGivenGoodsAndRun)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TDbfReader main(QDir::current().filePath(QStringLiteral("OB.DBF")), 0);
+    TDbfReader goods(QDir::current().filePath(QStringLiteral("OB_T.DBF")), 0);
+    QStringList taken, expectedMain, expectedGoods;
+    for (int r = 0; r < main.Count(); ++r)
+        if (main.Text(r, main.Field("SUMMA")).toDouble() > 0) {
+            taken << main.Text(r, main.Field("NOM")).trimmed();
+            expectedMain << main.Text(r, main.Field("NOM")).trimmed();
+        }
+    for (int r = 0; r < goods.Count(); ++r)
+        if (taken.contains(goods.Text(r, goods.Field("NOM")).trimmed()))
+            expectedGoods << goods.Text(r, goods.Field("NOM")).trimmed() + u' ' + QString::number(goods.Text(r, goods.Field("QTY")).toInt());
+    expectedMain.sort();
+    expectedGoods.sort();
+    ASSERT_GE(expectedGoods.size(), 2);
+
+    TTfWndForm* stages = OpenFromMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Этапы транспорта")), S("Этапы транспорта"), QStringLiteral("TRANSP"));
+    ASSERT_NE(stages, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    TXTable& table = *stages->Table();
+    const QString etap = table.TblInfo().FieldNameByAlias(QStringLiteral("ETAP"));
+    QTest::keyClick(&stages->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 10 && table.FieldByName(etap).AsString().trimmed() != QStringLiteral("00000002"); ++i)
+        QTest::keyClick(&stages->Grid(), Qt::Key_Down);
+    ASSERT_EQ(table.FieldByName(etap).AsString().trimmed(), QStringLiteral("00000002"));
+    s.Picture(QStringLiteral("transport_stages_form"), stages);
+    const QString copy = QString::number(Scalar(QStringLiteral("SELECT MAX(ETAP) FROM TRANSP")).toInt() + 1).rightJustified(8, u'0');
+    const size_t before = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&stages->Grid(), Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE ETAP = '%1'").arg(copy)), QStringLiteral("1"))
+        << TextsSince(s.prompts, before).toStdString();
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT NAME, ISTOCH, PRIEM, FILTR_JPFT FROM TRANSP WHERE ETAP = '%1'").arg(copy)),
+              RowsText(QStringLiteral("SELECT NAME, ISTOCH, PRIEM, FILTR_JPFT FROM TRANSP WHERE ETAP = '00000002'")));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '%1' ORDER BY PRIEM").arg(copy)),
+              RowsText(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM")));
+    ASSERT_EQ(table.FieldByName(etap).AsString().trimmed(), copy);
+
+    // F9: the copy's settings; another code, a goods section on the goods file.
+    QTest::keyClick(&stages->Grid(), Qt::Key_F9);
+    QApplication::processEvents();
+    TTEtapTransp* window = FindStageSettings(copy);
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, before).toStdString();
+    const QString code = QStringLiteral("00000060");
+    window->geEtap->setFocus();
+    TypeInto(window->geEtap, code);
+    QTabBar* tabs = window->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsAddTov)).center());
+    QTest::mouseClick(window->gbAddTov, Qt::LeftButton);
+    ASSERT_NE(window->GoodsCode(), 0) << TextsSince(s.prompts, before).toStdString();
+    const int section = window->GoodsCode();
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geTovName"), S("Товары документа")));
+    int target = -1;
+    for (int i = 0; i < window->gcbTovTablesP->count(); ++i)
+        if (window->gcbTovTablesP->itemText(i).startsWith(QStringLiteral("TR_OB_T="))) target = i;
+    ASSERT_GE(target, 0);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("gcbTovTablesP"), window->gcbTovTablesP->itemText(target)));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geAutoIncTov"), QStringLiteral("ID")));
+    window->pcTov->setCurrentWidget(window->TabSheet2);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geCodeTovIst"), QStringLiteral("OB.NOM")));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geCodeTovTov"), QStringLiteral("OB_T.NOM")));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geTovTableI"), QStringLiteral("OB_T.DBF")));
+    window->geCodeTovTov->setFocus();
+    QApplication::processEvents();
+    // The goods source given, the goods map is generated on its page; the stage is saved first.
+    ASSERT_EQ(window->pcTov->currentWidget(), window->tsTovFields) << TextsSince(s.prompts, before).toStdString();
+    s.Picture(QStringLiteral("transport_goods_page"), window);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE ETAP = '%1'").arg(copy)), QStringLiteral("0"));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT ETAP, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, AUTOINCTOV FROM TRANSTOV WHERE CODTOV = %1").arg(section)),
+              QStringList{code + QStringLiteral("|TR_OB_T|OB_T.DBF|OB.NOM|OB_T.NOM|ID")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '%1' AND TOVRAZD = %2 AND PRIEM = 'QTY' AND ISTOCH_EXP = 'TR_OB_T.QTY'")
+                         .arg(code)
+                         .arg(section)),
+              QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '%1' AND (TOVRAZD = 0 OR TOVRAZD IS NULL)").arg(code)),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '00000002' AND (TOVRAZD = 0 OR TOVRAZD IS NULL)")));
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->parentWidget() && window->parentWidget()->isVisible()) << TextsSince(s.prompts, before).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(stages->parentWidget())) sub->close();
+
+    // Run from "Транспорт данных", the new stage chosen in the look-up.
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* run = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
+    ASSERT_NE(run, nullptr);
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(run->rclbEtaps->count(), 1);
+    const size_t started = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Транспорту подлежат %1 записей\nПроизвести транспорт?").arg(main.Count()))
+        .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+    QTest::mouseClick(run->gbStartTransp, Qt::LeftButton);
+    const QString told = TextsSince(s.prompts, started);
+    EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+    QStringList copiedMain, copiedGoods;
+    for (const QString& row : RowsText(QStringLiteral("SELECT NOM FROM TR_OB WHERE ETAP = '%1'").arg(code))) copiedMain << row.trimmed();
+    copiedMain.sort();
+    EXPECT_EQ(copiedMain, expectedMain);
+    for (const QString& row : RowsText(QStringLiteral("SELECT NOM, QTY FROM TR_OB_T WHERE ETAP = '%1'").arg(code))) {
+        const QStringList parts = row.split(u'|');
+        ASSERT_EQ(parts.size(), 2) << row.toStdString();
+        copiedGoods << parts[0].trimmed() + u' ' + QString::number(parts[1].toDouble());
+    }
+    copiedGoods.sort();
+    EXPECT_EQ(copiedGoods, expectedGoods);
+    s.Picture(QStringLiteral("transport_own_stage_protocol"), run);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
