@@ -529,6 +529,8 @@ bool TOplDoks::IncludeDocument(const TReeInfo& type, TWaitBox* wait, int mode, T
                                 h = line->SumV2;
                                 again = true;
                             }
+                            // A line emptied in one currency and not the other gives nothing more.
+                            if (!Above(g) && !Above(h)) break;
                             if (Above(line->Sum2 - g) || Above(line->SumV2 - h)) {
                                 const TOplThird third = line->AlsoThird ? TOplThird::Self
                                                         : line->Tip3 != 0 ? TOplThird::Other
