@@ -385,6 +385,31 @@ TEST_P(OplInclusion, ADocumentWithAccompanyingDocuments)
     }
 }
 
+// The payment's free line is filled, then the rest of it is refused as a new line: the filled
+// line comes back as it was, the error is shown once and the run answers false.
+TEST_P(OplInclusion, ARefusedRestOfAFilledLineLeavesTheJournalAsItWas)
+{
+    Exec(QStringLiteral("INSERT INTO OPLATA (COD1, CONTROL, TIP_F, ID_F, NOM_F, SUM_F, SUM_F_V, NOMP_F) "
+                        "VALUES (105, '+', 8, 40, 'П-40', 1500, 0, 31)"));
+    Exec(QStringLiteral("CREATE UNIQUE INDEX OPLATA_ONE_PARTNER ON OPLATA (COD1, CONTROL)"));
+    const QStringList before = Rows(QLatin1String(kSlots));
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk);
+    TOplDoks set(1, 1, 105);
+    set.MainDok = Demand();
+    set.LinkedKind = 2;
+    set.LinkedDoks = std::make_unique<TOplList<TOplDok>>();
+    auto payment = Payment(40, "П-40", 1500);
+    const QString key = payment->Key;
+    set.LinkedDoks->Add(key, std::move(payment));
+    TReeInfo type;
+    EXPECT_FALSE(set.IncludeDocument(type, nullptr, 1, nullptr));
+    EXPECT_EQ(Rows(QLatin1String(kSlots)), before);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, TMsgKind::Error);
+    EXPECT_FALSE(set.Changed);
+}
+
 // Removal with the postings of the document: a stand-in remover deletes them one by one; a
 // refusal leaves the lines, with the marks of the postings that went before it cleared.
 TEST_P(OplInclusion, RemovalWithItsPostingsDeleted)
