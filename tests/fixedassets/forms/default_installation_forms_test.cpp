@@ -18,6 +18,8 @@
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/opl_control.h"
 #include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
@@ -326,6 +328,7 @@ public:
         InstallProgramServices();
         InstallExcelImport();
         InstallTransport();
+        InstallSettlements();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -6946,6 +6949,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
+        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<2>(OplControlSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
@@ -7014,7 +7018,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TConfigDBWindows.MassOperations"),
          "the mass table operations window: later work; until then \"Команда пока недоступна\""},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
+        {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
+         "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
          "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
         {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
@@ -7030,7 +7035,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
         {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
@@ -7041,14 +7045,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The stage of a contract chosen as a requisites source.
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
          "the contract journal: later work; without a stage nothing is joined"},
-        {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
-         "the settlements control: later work; meanwhile no document is under control"},
         {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
          "the personnel documents: later work; meanwhile no register of work orders"},
-        {QStringLiteral("TReeWindowSteps.OplataControlDoc"),
-         "the settlements control of a stored document: later work; meanwhile no document is put under control"},
-        {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
-         "the settlements control of a register: later work; its three items hidden meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
         {QStringLiteral("TCashOrderSteps.LinesTableAliasOfDocType"),
          "the personnel documents: later work; meanwhile a statement's lines are read from PRIKAZ_M"},
