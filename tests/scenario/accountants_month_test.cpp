@@ -281,6 +281,7 @@
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
+#include "modules/settlements/forms/opl_mass_form.h"
 
 #include <shapefil.h>
 
@@ -4377,7 +4378,9 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     QStringList periodItems;
     for (QAction* a : ree->PopupMenu()->actions()) {
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
-            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+            // The write-off acts have a settlements kind: control and release are offered; the
+            // journal's view waits for the journal's table form.
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_EQ(a->isVisible(), key[7] != '5') << key;
         for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
             if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
     }
@@ -5935,6 +5938,108 @@ MONTH_STEP(ThePostedActSeenFromTheJournal)
     EXPECT_FALSE(told.contains(S("не упомянут"))) << told.toStdString();
 }
 
+// The accountant puts a payment of the month under settlements control by Shift+F3 in its
+// register: the journal gets the payment's line; then both payments are marked and Shift+F3
+// includes all marked ones in the mode "Включение документов в журнал взаиморасчетов" sets,
+// the protocol counting the one already there; the journal read back by plain SQL.
+MONTH_STEP(APaymentPutUnderSettlementsControl)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Платежные поручения");
+    EXPECT_EQ(MenuGroupOf(s.form.get(), entry), S("Документы"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    ASSERT_FALSE(type.isEmpty());
+    const auto journal = [&] {
+        QStringList rows;
+        std::unique_ptr<TQuery> q = OpenSQL(
+            QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD1, CONTROL, ID_F, NOM_F, CAST(SUM_F * 100 AS INTEGER) AS SF, TIP_D, TIP_OT "
+                                                     "FROM OPLATA WHERE TIP_F = %1 ORDER BY ID_F").arg(type));
+        for (; !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->Fields().Count(); ++i)
+                cells << (q->Fields()[i].IsNull() ? QStringLiteral("-") : q->Fields()[i].AsString().trimmed());
+            rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    // What the journal must hold for a payment: its payer, the partner paying, the sum in kopecks.
+    const auto expected = [&](const QString& id) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT PLAT, NOM_D, CAST(SUMMA * 100 AS INTEGER) AS S FROM DOC_OC WHERE ID = %1").arg(id));
+        return QStringLiteral("%1|+|%2|%3|%4|-|-").arg(q->Fields()[0].AsString().trimmed(), id, q->Fields()[1].AsString().trimmed(),
+                                                       q->Fields()[2].AsString().trimmed());
+    };
+    EXPECT_TRUE(journal().isEmpty());
+    QStringList ids;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = %1 ORDER BY DATA_D, NOM_D").arg(type));
+        for (; !q->Eof(); q->Next()) ids << q->Fields()[0].AsString().trimmed();
+    }
+    ASSERT_EQ(ids.size(), 2);
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    ASSERT_TRUE(ids.contains(first));
+    // Shift+F3 on the current payment: asked, Yes includes it.
+    s.prompts.Answer(mrYes, S("Включить документ оплаты в журнал взаиморасчетов?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(journal(), QStringList{expected(first)}) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("ree_plat_controlled"), ree->parentWidget());
+
+    // Both payments marked; Shift+F3 offers the current one or all marked ones.
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    ASSERT_NE(ree->InsList(), nullptr);
+    ASSERT_EQ(ree->InsList()->size(), 2);
+    const size_t choicesBefore = s.prompts.choices.size();
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    s.prompts.AnswerChoice(1);
+    auto dialog = WhenModal<TFMasOplat>([&](TFMasOplat* f) {
+        EXPECT_EQ(f->windowTitle(), S("Включение документов в журнал взаиморасчетов"));
+        EXPECT_EQ(f->lbHead->text(), S("Все отмеченные документы будут включены в журнал взаиморасчетов в указанном здесь режиме:"));
+        EXPECT_FALSE(f->AvotPanel->isVisible());
+        EXPECT_TRUE(f->cbSelDoks->isVisible());
+        f->cbOFill->setChecked(true);
+        s.Picture(QStringLiteral("mass_oplata_dialog"), f);
+        QTest::mouseClick(f->btOk, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.choices.size(), choicesBefore + 1);
+    EXPECT_EQ(s.prompts.choices.back().prompt, S("В реестре отмечены строки"));
+    EXPECT_EQ(s.prompts.choices.back().items,
+              (QStringList{S("Включить один текущий документ в журнал"), S("Включить все отмеченные документы")}));
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    EXPECT_EQ(s.prompts.protocolViews.back().FileName, QStringLiteral("protokol.txt"));
+    EXPECT_EQ(s.prompts.protocolViews.back().Lines,
+              (QStringList{S("Результаты включения документов в журнал"), S("Документов, подлежащих внесению в журнал . . . . . 2"),
+                           S("Документов, уже внесенных ранее в журнал . . . . . 1"), S("Документов, пропущенных по решению оператора . . . 0"),
+                           S("Документов, пропущенных по другим причинам . . . . 0"), QString(),
+                           S("Документов, успешно включенных в журнал  . . . . . 1")}))
+        << s.prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+    QStringList both = {expected(ids[0]), expected(ids[1])};
+    std::sort(both.begin(), both.end(), [](const QString& a, const QString& b) {
+        return a.section(u'|', 2, 2).toInt() < b.section(u'|', 2, 2).toInt();
+    });
+    EXPECT_EQ(journal(), both);
+    // The included payment's mark went; the one already in the journal keeps its own.
+    EXPECT_EQ(*ree->InsList(), QStringList{first});
+    s.Picture(QStringLiteral("ree_plat_mass_included"), ree->parentWidget());
+    ree->InsList()->ToggleMark(true);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // A stored act changed in its screen form and left by Esc: the form asks once whether to store
 // the changed act, and Yes stores it in the register; a new act left by Esc is asked about once
 // as well, and No drops it.
@@ -6163,8 +6268,13 @@ MONTH_STEP(AnActDeletedFromItsRegister)
         for (const QString& dependant : dependants) {
             ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == dependant; }));
             s.prompts.Answer(mrYes, S("Удалить документ?"));
+            // A write-off act goes into the settlements journal when it is written; it leaves
+            // the journal with its deletion.
+            const QString inJournal = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE TIP_D = 2 AND ID_D = %1").arg(dependant);
+            if (Scalar(inJournal).toInt() > 0) s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
             QTest::keyClick(&offs->Grid(), Qt::Key_F4);
             EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(dependant)).toInt(), 0);
+            EXPECT_EQ(Scalar(inJournal).toInt(), 0);
         }
         offs->Close();
         EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
