@@ -502,9 +502,9 @@ bool OplataControlDoc(const TReeInfo& type, TMasOb& places, TOsnParams& bases)
     const TMDate basisDate = Day(places, QStringLiteral("OSN@D_OSN"));
     const qint32 basisId = Whole(places, QStringLiteral("OSN@ID"));
     bool several = false;
+    TReeInfo second;
     if (bases.Numbers.Count() >= 2 && basisId == 0 && bases.BasisType == basisType && Blank(basisNumber)) {
         qint32 t = bases.BasisType;
-        TReeInfo second;
         several = GetReeInfo(t, riQuiet, second) && second.WHERE_OPL != 0 && second.WHERE_OPL != type.WHERE_OPL;
     }
     bool asked = false;
@@ -542,7 +542,7 @@ bool OplataControlDoc(const TReeInfo& type, TMasOb& places, TOsnParams& bases)
                 bool digits = !key.isEmpty();
                 for (QChar c : key) digits = digits && c.isDigit();
                 TMasOb related;
-                TReeInfo info;
+                TReeInfo info = second;
                 if (CheckDocForJournal(bases.BasisType, bases.Numbers.Text(i), digits ? key.toInt() : 0, TMDate(), related, info, 0,
                                        true, nullptr) == 1)
                     model.AddDocument(info, related, false);

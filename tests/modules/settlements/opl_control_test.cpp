@@ -217,6 +217,64 @@ TEST_P(OplControl, TheChoiceAndTheDirection)
     EXPECT_EQ(Rows(QLatin1String(kLines)), (QStringList{QStringLiteral("7|-|-|-|-|8|51|П-6|70")}));
 }
 
+// A payment that names its basis: on posting (from the basis places) and when its form writes
+// it (the one basis, then several of the screen form's bases), the payment and the act it
+// pays share the journal's line.
+TEST_P(OplControl, APaymentIncludedWithItsBasis)
+{
+    AddPayment(80, 2, QStringLiteral("А-80"), 800);
+    AddPayment(81, 2, QStringLiteral("А-81"), 300);
+    AddPayment(82, 2, QStringLiteral("А-82"), 200);
+    AddPayment(83, 2, QStringLiteral("А-83"), 300);
+    const auto basis = [](const char* number, int id) {
+        return std::map<QString, TMValue>{{"OSN@T_OSN", TMValue(2)}, {"OSN@N_OSN", TMValue(QString::fromUtf8(number))}, {"OSN@ID", TMValue(id)},
+                                          {"OSN@D_OSN", OnDay(2024, 3, 11)}};
+    };
+    ScriptedPrompts prompts;
+    TMasOb posted;
+    Fill(posted, Payment("П-80", 800, 90));
+    Fill(posted, basis("А-80", 80));
+    // Posted: the operation's line names the partner.
+    Fill(posted, {{"G_X@COD1", TMValue(105)}});
+    EXPECT_TRUE(OplataControl(posted, true, 1, nullptr, nullptr)) << prompts.Texts().join(u'\n').toStdString();
+    const char* lines = "SELECT COD1, TIP_D, ID_D, NOM_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF "
+                        "FROM OPLATA ORDER BY ID";
+    EXPECT_EQ(Rows(QLatin1String(lines)), (QStringList{QStringLiteral("105|2|80|А-80|800|8|90|800")}));
+
+    // Written in its form: the type includes its documents when written.
+    Sql(QStringLiteral("UPDATE SPR_DOK SET AUTO_OPL = 'а' WHERE TIP = 8"), {});
+    TReeInfo type;
+    qint32 code = 8;
+    ASSERT_TRUE(GetReeInfo(code, riQuiet, type));
+    TMasOb written;
+    Fill(written, Payment("П-81", 300, 91));
+    Fill(written, basis("А-81", 81));
+    TOsnParams none;
+    EXPECT_TRUE(OplataControlDoc(type, written, none)) << prompts.Texts().join(u'\n').toStdString();
+    // Several bases of one type, no single basis named: each found act is tied.
+    TMasOb several;
+    Fill(several, Payment("П-82", 500, 92));
+    Fill(several, basis("", 0));
+    TOsnParams bases;
+    bases.BasisType = 2;
+    bases.Ids.Add(QStringLiteral("82"));
+    bases.Numbers.Add(QStringLiteral("А-82"));
+    bases.Ids.Add(QStringLiteral("83"));
+    bases.Numbers.Add(QStringLiteral("А-83"));
+    EXPECT_TRUE(OplataControlDoc(type, several, bases)) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QLatin1String(lines)), (QStringList{QStringLiteral("105|2|80|А-80|800|8|90|800"), QStringLiteral("105|2|81|А-81|300|8|91|300"),
+                                                        QStringLiteral("105|2|82|А-82|200|8|92|200"), QStringLiteral("105|2|83|А-83|300|8|92|300")}))
+        << Rows(QLatin1String(lines)).join(u'\n').toStdString();
+    // A type included on posting is not included by its form.
+    Sql(QStringLiteral("UPDATE SPR_DOK SET AUTO_OPL = 'п' WHERE TIP = 8"), {});
+    code = 8;
+    ASSERT_TRUE(GetReeInfo(code, riQuiet, type));
+    TMasOb again;
+    Fill(again, Payment("П-83", 50, 93));
+    EXPECT_FALSE(OplataControlDoc(type, again, none));
+    EXPECT_EQ(Rows(QLatin1String(lines)).size(), 4);
+}
+
 // A deletion of a document the control cannot read while its lines stay in the journal is
 // refused; once the lines are gone it goes on.
 TEST_P(OplControl, ADeletionIsRefusedWhileTheJournalKeepsTheDocument)
