@@ -39,6 +39,30 @@ TOutcome OutcomeOf(bool ok, const TMasOplatOpts& before, const TMasOplatOpts& af
     return ok ? TOutcome::Done : TOutcome::Other;
 }
 
+// A line of the journal of business operations: its partner, date and direction sign in the
+// places the control reads, where the line's description names no place for them.
+void AddOperationLinePlaces(TMasOb& places, TXTable& table)
+{
+    if (table.TblAlias().compare(QStringLiteral("G_X"), Qt::CaseInsensitive) != 0) return;
+    const struct {
+        const char* field;
+        const char* group;
+        const char* name;
+    } taken[] = {{"COD1", "G_X", "COD1"}, {"DATA_D", "DOC", "DATA_D"}, {"CONTROL", "_FIELDS", "CONTROL"}};
+    for (const auto& t : taken) {
+        const QString key = QLatin1String(t.group) + u'@' + QLatin1String(t.name);
+        if (places.FindMesto(key)) continue;
+        TField* field = nullptr;
+        for (const auto& f : table.TblInfo().Fields)
+            if (f->Alias.trimmed().compare(QLatin1String(t.field), Qt::CaseInsensitive) == 0) field = table.FindField(f->FieldName);
+        if (!field) continue;
+        places.AddMesto(new TMesto(TMName(QString(), QLatin1String(t.name), QLatin1String(t.name), QString(), QLatin1String(t.group),
+                                          QString(), QString()),
+                                   0, 0));
+        places.SetValue(key, TMValue(field));
+    }
+}
+
 }  // namespace
 
 QStringList MassOplataProtocol(bool exclusion, int processed, int notFound, int failed, const TMasOplatOpts& opts, bool stopped)
@@ -211,6 +235,7 @@ bool IncludeDocsInOplata(TXTable& table, bool fromPosting, int mode, TWaitBox* w
     try {
         TMasOb places;
         places.LoadSmart(&table, 0);
+        if (fromPosting) AddOperationLinePlaces(places, table);
         return OplataControl(places, fromPosting, mode, wait, nullptr);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {

@@ -275,6 +275,35 @@ TEST_P(OplControl, APaymentIncludedWithItsBasis)
     EXPECT_EQ(Rows(QLatin1String(lines)).size(), 4);
 }
 
+// Posted: the control is called with the operation's line of the journal G_X; the act named
+// by the line's basis slot is tied with the payment, the operation's partner stands for it.
+TEST_P(OplControl, APaymentPostedTiesTheActOfItsOperationsLine)
+{
+    AddPayment(84, 2, QStringLiteral("А-84"), 400);
+    AddPayment(95, 8, QStringLiteral("П-95"), 400);
+    TTblInfo gx;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("G_X"), gx));
+    gx.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(gx, false);
+    {
+        TXTable t;
+        t.SetTblAlias(QStringLiteral("G_X"));
+        ASSERT_NO_THROW(t.CreateTable(false, true));
+    }
+    Sql(QStringLiteral("INSERT INTO G_X (NOM_PROV, NOM, DATA_D, S_SUM, S_SUM_V, TIP_D, NOM_D, ID_D, TIP_O, NOM_O, ID_OSN, COD1) "
+                       "VALUES (1, 7, :p0, 400, 0, 8, 'П-95', 95, 2, 'А-84', 84, 105)"),
+        {QDate(2024, 3, 11)});
+    TXTable lines;
+    lines.SetTblAlias(QStringLiteral("G_X"));
+    lines.Open();
+    ASSERT_FALSE(lines.IsEmpty());
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(IncludeDocsInOplata(lines, true, 1, nullptr));
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF FROM OPLATA")),
+              (QStringList{QStringLiteral("105|2|84|400|8|95|400")}));
+}
+
 // A deletion of a document the control cannot read while its lines stay in the journal is
 // refused; once the lines are gone it goes on.
 TEST_P(OplControl, ADeletionIsRefusedWhileTheJournalKeepsTheDocument)
