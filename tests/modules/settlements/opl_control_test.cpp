@@ -8,6 +8,7 @@
 #include "accounting/doc_types.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
+#include "configdb/config_dialog_params.h"
 #include "documents/osn_params.h"
 #include "documents/ref_field_actions.h"
 #include "fixedassets/default_forms.h"
@@ -377,6 +378,34 @@ TEST_P(OplControl, TheRegisterCommandOverMarksAndAFilter)
                            QStringLiteral("Документов, пропущенных по другим причинам . . . . 0"), QString(),
                            QStringLiteral("Документов, успешно включенных в журнал  . . . . . 1")}))
         << prompts.protocolViews[0].Lines.join(u'\n').toStdString();
+}
+
+// An exclusion over marks needs the right to exclude: without it the refusal and nothing else;
+// with it the choice of the current or all marked documents.
+TEST_P(OplControl, AnExclusionOverMarksNeedsTheRight)
+{
+    AddPayment(75, 8, QStringLiteral("П-75"), 75);
+    TXTable ree;
+    ree.SetTblAlias(QStringLiteral("REE_T"));
+    ree.Open();
+    TDescript* edit = PackageConfigParams().Find(TConfigGroup::Author, QStringLiteral("cfg_OplatEdit"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(cfg->WriteInt(*edit, 4));
+    QStringList marks = {QStringLiteral("75")};
+    ScriptedPrompts prompts;
+    prompts.Answer(mrOk);
+    EXPECT_FALSE(IncludeDocsInOplata(ree, false, -2, nullptr, &marks, QStringLiteral("ID"), 2));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text,
+              QStringLiteral("В конфигурации Вам не дано право на исключение\nдокументов этого типа из журнала взаиморасчетов"));
+    EXPECT_TRUE(prompts.choices.empty());
+    ASSERT_TRUE(cfg->WriteInt(*edit, 0));
+    prompts.AnswerChoice(-1);
+    EXPECT_FALSE(IncludeDocsInOplata(ree, false, -2, nullptr, &marks, QStringLiteral("ID"), 2));
+    ASSERT_EQ(prompts.choices.size(), 1u);
+    EXPECT_EQ(prompts.choices[0].items,
+              (QStringList{QStringLiteral("Исключить один текущий документ из журнала"), QStringLiteral("Исключить все отмеченные документы")}));
+    EXPECT_EQ(marks, QStringList{QStringLiteral("75")});
 }
 
 // The protocol of an exclusion that was stopped, and a document counted under one outcome.
