@@ -378,6 +378,22 @@ TEST_P(OplControl, TheRegisterCommandOverMarksAndAFilter)
                            QStringLiteral("Документов, пропущенных по другим причинам . . . . 0"), QString(),
                            QStringLiteral("Документов, успешно включенных в журнал  . . . . . 1")}))
         << prompts.protocolViews[0].Lines.join(u'\n').toStdString();
+
+    // Without marks the run walks what the register shows, from its first row to its end:
+    // the exclusion of all of them; 73 without a partner is skipped again.
+    prompts.AnswerChoice(1);
+    IncludeMarkedDocsInOplata(ree, false, nullptr, nullptr, QString(), -2);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(Rows(QStringLiteral("SELECT ID_F FROM OPLATA")).isEmpty()) << Rows(QStringLiteral("SELECT ID_F FROM OPLATA")).join(u' ').toStdString();
+    ASSERT_EQ(prompts.protocolViews.size(), 2u);
+    EXPECT_EQ(prompts.protocolViews[1].Lines,
+              (QStringList{QStringLiteral("Результаты исключения документов из журнала"),
+                           QStringLiteral("Документов, подлежащих исключению из журнала . . . 3"),
+                           QStringLiteral("Документов, не найденных в журнале взаиморасчетов  0"),
+                           QStringLiteral("Документов, пропущенных по решению оператора . . . 1"),
+                           QStringLiteral("Документов, пропущенных по другим причинам . . . . 0"), QString(),
+                           QStringLiteral("Документов, успешно исключенных из журнала . . . . 2")}))
+        << prompts.protocolViews[1].Lines.join(u'\n').toStdString();
 }
 
 // An exclusion over marks needs the right to exclude: without it the refusal and nothing else;
