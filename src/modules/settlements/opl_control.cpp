@@ -260,8 +260,8 @@ bool DeletionAllowed(qint32 type, qint32 id, const QString& number, const QStrin
     if (type == 0 || (id < 1 && Blank(number))) return true;
     if (CountJournalLines(type, id, number) <= 0) return true;
     GetPrompts().Message(TMsgKind::Warning, kCaption,
-                         title + QStringLiteral(" включен в журнал взаиморасчетов.\n"
-                                                "Удалить документ можно только после исключения его из журнала"),
+                         title + QStringLiteral(":\nдокумент включен в журнал взаиморасчетов.\n"
+                                                "Удалить его можно только после исключения из журнала"),
                          mbOK, mrOk);
     return false;
 }

@@ -316,8 +316,8 @@ TEST_P(OplControl, ADeletionIsRefusedWhileTheJournalKeepsTheDocument)
     Fill(places, Payment("П-9", 90, 60, 0));
     EXPECT_FALSE(OplataControl(places, false, -1, nullptr, nullptr));
     ASSERT_EQ(prompts.shown().size(), 1u);
-    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Платежное поручение с номером П-9 включен в журнал взаиморасчетов.\n"
-                                                      "Удалить документ можно только после исключения его из журнала"));
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Платежное поручение с номером П-9:\nдокумент включен в журнал взаиморасчетов.\n"
+                                                      "Удалить его можно только после исключения из журнала"));
     EXPECT_EQ(CountJournalLines(8, 60, QString()), 1);
     // Found by the number where the document has no identifier.
     EXPECT_EQ(CountJournalLines(8, 0, QStringLiteral("П-9")), 1);
