@@ -87,11 +87,14 @@ void ViewJournal(TMasOb& places, qint32 type, const QString& number)
     else GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QStringLiteral("Команда пока недоступна: взаиморасчеты"), mbOK, mrOk);
 }
 
-// The direction of the payment; asked when the document does not tell it. 0: cancelled.
-int Direction(bool fromPosting, TMasOb& places, bool notInRegister, const TReeInfo& type, const QString& title, TControlWait& wait)
+// The direction of the payment; asked when the document does not tell it (`asked` then set).
+// 0: cancelled.
+int Direction(bool fromPosting, TMasOb& places, bool notInRegister, const TReeInfo& type, const QString& title, TControlWait& wait,
+              bool* asked = nullptr)
 {
     int direction = GetPaymentDirection(fromPosting, places, notInRegister, type, kCaption);
     if (direction != odUnknown) return direction;
+    if (asked) *asked = true;
     wait.Hide();
     const int answer = AskChoice(kCaption, title, QStringLiteral("Платят нам, мы поставщики\nПлатим мы, мы покупатели"), 0, 0,
                                  QStringLiteral("Укажите направление платежа"));
@@ -522,10 +525,8 @@ bool OplataControlDoc(const TReeInfo& type, TMasOb& places, TOsnParams& bases)
     wait.Own(QStringLiteral("Подготовка..."));
     bool result = false;
     try {
-        const int before = GetPaymentDirection(false, places, false, type, kCaption);
-        const int direction = Direction(false, places, false, type, title, wait);
+        const int direction = Direction(false, places, false, type, title, wait, &asked);
         if (direction == odUnknown) return false;
-        asked = asked || before == odUnknown;
         const int partner = GetDocPartnerCode(false, places, direction, false);
         if (partner == 0) {
             if (asked) {
