@@ -290,6 +290,7 @@
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
+#include "modules/settlements/forms/opl_mass_form.h"
 
 #include <shapefil.h>
 
@@ -4386,7 +4387,9 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     QStringList periodItems;
     for (QAction* a : ree->PopupMenu()->actions()) {
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
-            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+            // The write-off acts have a settlements kind: control and release are offered; the
+            // journal's view waits for the journal's table form.
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_EQ(a->isVisible(), key[7] != '5') << key;
         for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
             if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
     }
@@ -6153,6 +6156,19 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
 // stands under them as their basis); then F4 on the act added this month asks "Удалить
 // документ?", Yes takes the act with its lines, and the register stands on the row that took its
 // place; No to the question first leaves it.
+// A write-off act goes into the settlements journal when it is written; its deletion then
+// asks about the journal, and the exclusion is chosen. The statement counting the document's
+// lines of the journal, none once it is deleted.
+QString ExcludedOnDeletion(TScenario& s, const QString& id)
+{
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE (TIP_D = %1 AND ID_D = %2) OR (TIP_F = %1 AND ID_F = %2) "
+                                         "OR (TIP_OT = %1 AND ID_OT = %2)")
+                              .arg(type.isEmpty() ? QStringLiteral("0") : type, id);
+    if (Scalar(lines).toInt() > 0) s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
+    return lines;
+}
+
 MONTH_STEP(AnActDeletedFromItsRegister)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -6172,8 +6188,13 @@ MONTH_STEP(AnActDeletedFromItsRegister)
         for (const QString& dependant : dependants) {
             ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == dependant; }));
             s.prompts.Answer(mrYes, S("Удалить документ?"));
+            // A write-off act goes into the settlements journal when it is written; it leaves
+            // the journal with its deletion.
+            const QString inJournal = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE TIP_D = 2 AND ID_D = %1").arg(dependant);
+            if (Scalar(inJournal).toInt() > 0) s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
             QTest::keyClick(&offs->Grid(), Qt::Key_F4);
             EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(dependant)).toInt(), 0);
+            EXPECT_EQ(Scalar(inJournal).toInt(), 0);
         }
         offs->Close();
         EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
@@ -9807,7 +9828,9 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), newId);
     const size_t asking = s.prompts.shown().size();
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, newId);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_LINKS WHERE %1").arg(own)).toInt(), 0);
@@ -10486,7 +10509,9 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
     const size_t asking = s.prompts.shown().size();
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt(), 0);
@@ -13254,6 +13279,109 @@ MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
     GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 
+// The accountant puts a payment of the month under settlements control by Shift+F3 in its
+// register: the journal gets the payment's line; then both payments are marked and Shift+F3
+// includes all marked ones in the mode "Включение документов в журнал взаиморасчетов" sets,
+// the protocol counting the one already there; the journal read back by plain SQL. It follows
+// the look at the empty journal in "Мастер таблиц".
+MONTH_STEP(APaymentPutUnderSettlementsControl)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Платежные поручения");
+    EXPECT_EQ(MenuGroupOf(s.form.get(), entry), S("Документы"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    ASSERT_FALSE(type.isEmpty());
+    const auto journal = [&] {
+        QStringList rows;
+        std::unique_ptr<TQuery> q = OpenSQL(
+            QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD1, CONTROL, ID_F, NOM_F, CAST(SUM_F * 100 AS INTEGER) AS SF, TIP_D, TIP_OT "
+                                                     "FROM OPLATA WHERE TIP_F = %1 ORDER BY ID_F").arg(type));
+        for (; !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->Fields().Count(); ++i)
+                cells << (q->Fields()[i].IsNull() ? QStringLiteral("-") : q->Fields()[i].AsString().trimmed());
+            rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    // What the journal must hold for a payment: its payer, the partner paying, the sum in kopecks.
+    const auto expected = [&](const QString& id) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT PLAT, NOM_D, CAST(SUMMA * 100 AS INTEGER) AS S FROM DOC_OC WHERE ID = %1").arg(id));
+        return QStringLiteral("%1|+|%2|%3|%4|-|-").arg(q->Fields()[0].AsString().trimmed(), id, q->Fields()[1].AsString().trimmed(),
+                                                       q->Fields()[2].AsString().trimmed());
+    };
+    EXPECT_TRUE(journal().isEmpty());
+    QStringList ids;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = %1 ORDER BY DATA_D, NOM_D").arg(type));
+        for (; !q->Eof(); q->Next()) ids << q->Fields()[0].AsString().trimmed();
+    }
+    ASSERT_EQ(ids.size(), 2);
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    ASSERT_TRUE(ids.contains(first));
+    // Shift+F3 on the current payment: asked, Yes includes it.
+    s.prompts.Answer(mrYes, S("Включить документ оплаты в журнал взаиморасчетов?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(journal(), QStringList{expected(first)}) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("ree_plat_controlled"), ree->parentWidget());
+
+    // Both payments marked; Shift+F3 offers the current one or all marked ones.
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    ASSERT_NE(ree->InsList(), nullptr);
+    ASSERT_EQ(ree->InsList()->size(), 2);
+    const size_t choicesBefore = s.prompts.choices.size();
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    s.prompts.AnswerChoice(1);
+    auto dialog = WhenModal<TFMasOplat>([&](TFMasOplat* f) {
+        EXPECT_EQ(f->windowTitle(), S("Включение документов в журнал взаиморасчетов"));
+        EXPECT_EQ(f->lbHead->text(), S("Все отмеченные документы будут включены в журнал взаиморасчетов в указанном здесь режиме:"));
+        EXPECT_FALSE(f->AvotPanel->isVisible());
+        EXPECT_TRUE(f->cbSelDoks->isVisible());
+        f->cbOFill->setChecked(true);
+        s.Picture(QStringLiteral("mass_oplata_dialog"), f);
+        QTest::mouseClick(f->btOk, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.choices.size(), choicesBefore + 1);
+    EXPECT_EQ(s.prompts.choices.back().prompt, S("В реестре отмечены строки"));
+    EXPECT_EQ(s.prompts.choices.back().items,
+              (QStringList{S("Включить один текущий документ в журнал"), S("Включить все отмеченные документы")}));
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    EXPECT_EQ(s.prompts.protocolViews.back().FileName, QStringLiteral("protokol.txt"));
+    EXPECT_EQ(s.prompts.protocolViews.back().Lines,
+              (QStringList{S("Результаты включения документов в журнал"), S("Документов, подлежащих внесению в журнал . . . . . 2"),
+                           S("Документов, уже внесенных ранее в журнал . . . . . 1"), S("Документов, пропущенных по решению оператора . . . 0"),
+                           S("Документов, пропущенных по другим причинам . . . . 0"), QString(),
+                           S("Документов, успешно включенных в журнал  . . . . . 1")}))
+        << s.prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+    QStringList both = {expected(ids[0]), expected(ids[1])};
+    std::sort(both.begin(), both.end(), [](const QString& a, const QString& b) {
+        return a.section(u'|', 2, 2).toInt() < b.section(u'|', 2, 2).toInt();
+    });
+    EXPECT_EQ(journal(), both);
+    // The included payment's mark went; the one already in the journal keeps its own.
+    EXPECT_EQ(*ree->InsList(), QStringList{first});
+    s.Picture(QStringLiteral("ree_plat_mass_included"), ree->parentWidget());
+    ree->InsList()->ToggleMark(true);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
 // line to the history of changes on "Версия" and saves; the stored description carries the
 // line with its author and time, and its fields and database as they were.
@@ -14629,7 +14757,9 @@ MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
     for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == newId; }));
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, newId);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE %1").arg(own)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 2").arg(newId)).toInt(), 0);
     EXPECT_EQ(Scalar(links).toInt(), linksBefore);
@@ -15044,7 +15174,9 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
     ree->Grid().setFocus();
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(ofNumber(number), sameNumber - 1);
@@ -15099,7 +15231,9 @@ MONTH_STEP(AnActNumberedWithASemicolonKeepsItsRowThroughItsPostingScheme)
     ree->Grid().setFocus();
     ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(ofNumber(), 0);

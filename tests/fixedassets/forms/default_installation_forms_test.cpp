@@ -20,6 +20,7 @@
 #include "documents/lock_engine.h"
 #include "modules/settlements/forms/opl_blanks_form.h"
 #include "modules/settlements/opl_journal.h"
+#include "modules/settlements/opl_control.h"
 #include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
@@ -6952,6 +6953,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
+        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<2>(OplControlSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
@@ -7020,13 +7022,14 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
         {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
          "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
          "взаиморасчетов\""},
         {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
          "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
          "взаиморасчетов\""},
+        {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
+         "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
@@ -7036,7 +7039,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
         {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
@@ -7047,14 +7049,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The stage of a contract chosen as a requisites source.
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
          "the contract journal: later work; without a stage nothing is joined"},
-        {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
-         "the settlements control: later work; meanwhile no document is under control"},
         {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
          "the personnel documents: later work; meanwhile no register of work orders"},
-        {QStringLiteral("TReeWindowSteps.OplataControlDoc"),
-         "the settlements control of a stored document: later work; meanwhile no document is put under control"},
-        {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
-         "the settlements control of a register: later work; its three items hidden meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
         {QStringLiteral("TCashOrderSteps.LinesTableAliasOfDocType"),
          "the personnel documents: later work; meanwhile a statement's lines are read from PRIKAZ_M"},

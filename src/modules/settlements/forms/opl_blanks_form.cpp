@@ -2,6 +2,7 @@
 #include "modules/settlements/forms/opl_data_windows.h"
 
 #include "common/app_exception.h"
+#include "modules/settlements/forms/opl_mass_form.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -103,4 +104,5 @@ void InstallSettlements()
 {
     SetBlanksWindow(&ShowOplataBlanks);
     InstallOplataJournal();
+    InstallSettlementsControl();
 }
