@@ -4371,8 +4371,7 @@ MONTH_STEP(TheRegistersOfTheActs)
 }
 
 // The write-off acts in their register: the register keeps the accounting period's month, named
-// in its caption, and moves by the period items; no settlements items are offered while no
-// settlements control is installed; Ins
+// in its caption, and moves by the period items; the settlements items are offered; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
 // for every operator.
 MONTH_STEP(TheActsMarkedInTheirRegister)
@@ -4387,9 +4386,9 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     QStringList periodItems;
     for (QAction* a : ree->PopupMenu()->actions()) {
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
-            // The write-off acts have a settlements kind: control and release are offered; the
-            // journal's view waits for the journal's table form.
-            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_EQ(a->isVisible(), key[7] != '5') << key;
+            // The write-off acts have a settlements kind: control, release and the journal's
+            // view of the act are offered.
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_TRUE(a->isVisible()) << key;
         for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
             if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
     }
