@@ -1,4 +1,5 @@
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/personnel/forms/range_form.h"
 
 #include "common/app_exception.h"
 #include "common/command_services.h"
@@ -488,6 +489,7 @@ void TfrmPerKadrTab::ge_btChangeRecClick()
 
 void InstallPersonnelForms()
 {
+    InstallRangeCodeLookup();
     SetCommandWindow(TCommandWindow::PersonnelTables, [](const QString&) {
         TfrmPerKadrTab dialog(QApplication::activeWindow());
         dialog.exec();
