@@ -14,8 +14,8 @@ QString T(const char16_t* text) { return QString::fromUtf16(text); }
 std::array<TDescript, 2>& OwnParams()
 {
     static std::array<TDescript, 2> own = {
-        TDescript(T(NaradText::EditDataFName), T(NaradText::EditDataFCaption), ckInteger, true, QStringLiteral("0")),
-        TDescript(T(NaradText::DepTipName), T(NaradText::DepTipCaption), ckInteger, true, QStringLiteral("0")),
+        TDescript(T(NaradText::EditDataFName), T(NaradText::EditDataFCaption), ckInteger, false, QStringLiteral("0")),
+        TDescript(T(NaradText::DepTipName), T(NaradText::DepTipCaption), ckInteger, false, QStringLiteral("0")),
     };
     return own;
 }
