@@ -16,6 +16,7 @@
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/personnel/forms/range_form.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
@@ -8315,6 +8316,143 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH")), QStringLiteral("0"));
     book->Close();
+}
+
+// "Подбор номера" by F7 on the personnel number of a new card in "Кадры": an empty beginning
+// is refused, and the range 101-199 gives the first number no card has, as the server holds
+// the cards; the card is then dropped by Esc.
+MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    int expected = 101;
+    while (Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(expected)).toInt() > 0) ++expected;
+    ASSERT_LE(expected, 199);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Кадры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KADRY")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("KADRY"));
+    TXDBGrid& grid = book->Grid();
+    TXTable& table = *book->Table();
+    QApplication::setActiveWindow(book->window());
+    grid.setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    QTest::qWait(100);
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(table.State(), dsInsert);
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        grid.SetSelectedIndex(i);
+        if (grid.SelectedField() && grid.SelectedField()->FieldName() == u"TAB_N") break;
+    }
+    ASSERT_EQ(grid.SelectedField()->FieldName(), QStringLiteral("TAB_N"));
+    auto picked = WhenModal<TRangeForm>([&](TRangeForm* range) {
+        EXPECT_EQ(range->windowTitle(), S("Подбор номера"));
+        EXPECT_EQ(range->OkBtn->text(), S("Подбор"));
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QString()));
+        s.prompts.Answer(mrOk, S("Неверно задан диапазон поиска кода"));
+        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+        EXPECT_TRUE(range->isVisible());
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QStringLiteral("101")));
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meEndRange"), QStringLiteral("199")));
+        s.Picture(QStringLiteral("number_picker"), range);
+        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+    });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([&] { return *picked; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
+    s.Picture(QStringLiteral("number_picked"), book->parentWidget());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_Escape);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
+    book->Close();
+}
+
+// The summary work order of the sample deleted from "Наряды" by F4: the work orders it summed
+// point to no summary any more, the others keep their links, and its lines go with it.
+MONTH_STEP(ASummaryWorkOrderDeletedFreesTheOrdersItSummed)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString summary = Scalar(QStringLiteral("SELECT ID FROM NARAD WHERE COMM3 IS NOT NULL AND COMM3 <> ''"));
+    ASSERT_FALSE(summary.isEmpty());
+    const QString summed = RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID = %1 ORDER BY ID").arg(summary)).join(u' ');
+    ASSERT_FALSE(summed.isEmpty());
+    const QString others = RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID IS NOT NULL AND SN_ID <> %1 ORDER BY ID")
+                                      .arg(summary))
+                               .join(u' ');
+    const int orders = Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Наряды")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_NARAD")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_NARAD"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    s.Picture(QStringLiteral("work_orders"), ree->parentWidget());
+    ASSERT_TRUE(GoToRow(*ree, orders, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == summary; }));
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD")).toInt(), orders - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD WHERE ID = %1").arg(summary)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD_M WHERE ID_D = %1 AND TIP_D = 60").arg(summary)).toInt(), 0);
+    for (const QString& id : summed.split(u' '))
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD WHERE ID = %1 AND SN_TYPE IS NULL AND SN_ID IS NULL AND "
+                                        "SN_NOM IS NULL AND SN_DATE IS NULL")
+                             .arg(id))
+                      .toInt(),
+                  1)
+            << id.toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID IS NOT NULL ORDER BY ID")).join(u' '), others);
+    s.Picture(QStringLiteral("work_order_deleted"), ree->parentWidget());
+    ree->Close();
+}
+
+// An order of "Приказы" with a line already in a pay statement: its deletion asks about the
+// line before anything is written; "Нет" keeps the order and its lines, "Да" deletes both.
+MONTH_STEP(AnOrderWithAPaidLineAskedAboutBeforeItsDeletion)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString order = Scalar(QStringLiteral("SELECT MIN(ID_D) FROM PRIKAZ_M WHERE TIP_D = 70 AND DATA_F IS NOT NULL"));
+    ASSERT_FALSE(order.isEmpty());
+    const int orders = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt();
+    const int lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt();
+    const int own = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M WHERE ID_D = %1 AND TIP_D = 70").arg(order)).toInt();
+    const QDate paid = StoredDay(
+        QStringLiteral("SELECT MIN(DATA_F) FROM PRIKAZ_M WHERE ID_D = %1 AND TIP_D = 70 AND DATA_F IS NOT NULL").arg(order));
+    ASSERT_TRUE(paid.isValid());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Приказы")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PRIKAZ")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PRIKAZ"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*ree, orders, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == order; }));
+    const QString question = S("Некоторые строки этого документа были включены\nв расчетную ведомость от ");
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrNo, question);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const ScriptedPrompts::Shown asked = s.prompts.shown().back();
+    EXPECT_EQ(asked.caption, S("Удаление документа"));
+    EXPECT_TRUE(asked.text.contains(QString::number(paid.year()))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.endsWith(S(".\nВы уверены, что можно удалять такой документ?")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt(), orders);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt(), lines);
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrYes, question);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ WHERE ID = %1").arg(order)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt(), orders - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt(), lines - own);
+    s.Picture(QStringLiteral("order_deleted"), ree->parentWidget());
+    ree->Close();
 }
 
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit

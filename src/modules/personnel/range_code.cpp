@@ -191,8 +191,9 @@ bool FindFreeCode(const TXTable& table, const TTblField& field, const QString& b
 
 QString PadRangeText(const QString& text, QChar pad, int width)
 {
-    if (pad == u'1') return text;
+    // An empty edit stays empty, so that the range is refused rather than begun at zero.
     const QString digits = text.trimmed();
+    if (pad == u'1' || digits.isEmpty()) return text;
     if ((pad == u'0' ? digits : TrimRight(text)).size() >= width) return text;
     return digits.rightJustified(width, pad);
 }

@@ -25,7 +25,7 @@ bool DetectCodeFormat(const TXTable& table, const TTblField& field, QChar& pad, 
 bool FindFreeCode(const TXTable& table, const TTblField& field, const QString& beginning, const QString& end,
                   QString& code);
 // The text of a range's edit padded on the left with the fill to the width; a fill of "1"
-// (numeric codes) leaves it as typed.
+// (numeric codes) leaves it as typed, and so does an empty text.
 QString PadRangeText(const QString& text, QChar pad, int width);
 // Whether the two texts make a range: both digits only, the end not below the beginning.
 bool IsValidCodeRange(const QString& beginning, const QString& end);
