@@ -15,7 +15,6 @@ inline constexpr char16_t ScreenFormOnly[] = u":\nэто поле можно м�
 inline constexpr char16_t LineInStatement[] = u"Эта строка документа была включена\nв расчетную ведомость от ";
 inline constexpr char16_t EditForbidden[] = u".\nКорректировка запрещена конфигурацией";
 inline constexpr char16_t OrderExecuted[] = u"Эта строка приказа уже исполнена.\nКорректировка запрещена конфигурацией";
-inline constexpr char16_t NoTableForm[] = u"Нет описания табличной формы\nс псевдонимом '%1'";
 
 // The deletion.
 inline constexpr char16_t DeleteCaption[] = u"Удаление документа";

@@ -172,7 +172,9 @@ bool IsNaradRegister(const QString& tForms, const QString& format, TTfCom* com)
     if (alias.isEmpty()) entry = FindPrikazTable(format);
     if (entry) {
         try {
-            HideColumns(*com->Info, *entry, alias);
+            // Without a subordinate form the type's lines are those of the form the format
+            // names: its setting is the one the column settings dialog stores for such a type.
+            HideColumns(*com->Info, *entry, alias.isEmpty() ? QLatin1String(entry->Alias) : alias);
         } catch (const EAbort&) {
         } catch (const std::exception& e) {
             ShowAppException(e);
@@ -201,7 +203,7 @@ QString ReeTfAliasOfDocType(qint32 type, TXTable* table)
     }
     if (alias.trimmed().isEmpty()) return {};
     const std::optional<QString> tableAlias = FormTable(alias);
-    if (!tableAlias) throw Exception(T(NaradText::NoTableForm).arg(alias.trimmed()));
+    if (!tableAlias) throw ETfError(12011, QStringList{alias.trimmed()});
     return *tableAlias;
 }
 

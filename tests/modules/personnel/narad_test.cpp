@@ -10,6 +10,9 @@
 #include "modules/personnel/narad_messages.h"
 #include "modules/personnel/narad_register.h"
 #include "modules/personnel/range_code.h"
+#include "accounting/doc_types.h"
+#include "documents/ree_handlers.h"
+#include "refbooks/spr_handlers.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -329,6 +332,8 @@ protected:
         AddField(narad, "NOM_D", 1, 20)->ElementName = QStringLiteral("DOC@NOM_D");
         AddField(narad, "T_OSN", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("OSN@T_OSN");
         AddField(narad, "COMM3", 1, 20)->ElementName = QStringLiteral("COMM@COMM3");
+        AddField(narad, "SHPZ", 1, 20, 0, QStringLiteral("Шифр затрат"))->ElementName = QStringLiteral("DOC@SHPZ");
+        AddField(narad, "SODER", 1, 40, 0, QStringLiteral("Содержание"))->ElementName = QStringLiteral("DOC@SODER");
         AddField(narad, "S_TYPE", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("SNAR@DOC_TYPE");
         AddField(narad, "S_ID", 0, 0, 0, {}, 11)->ElementName = QStringLiteral("SNAR@DOC_ID");
         AddField(narad, "S_NOM", 1, 20)->ElementName = QStringLiteral("SNAR@DOC_NOM");
@@ -432,6 +437,60 @@ TEST_P(NaradDocs, ASummaryWithoutItsLinkPlacesIsRefusedWithTheMissingPlace)
     const QString outcome = Outcome([&] { Delete(plan); });
     EXPECT_TRUE(outcome.contains(QStringLiteral("SNAR@DOC_NOM"))) << outcome.toStdString();
     EXPECT_TRUE(plan.empty());
+}
+
+TEST_P(NaradDocs, TheRegistersCellsOfTheScreenFormsPlacesAndTheLinesPaidOrExecutedRefuseEditing)
+{
+    MakeOrders(60, {});
+    QString selected;
+    bool hidden = false;
+    auto& steps = SprWindowSteps();
+    const auto savedSelected = steps.GridSelectedField;
+    const auto savedHide = steps.HideGridEditor;
+    steps.GridSelectedField = [&](void*) { return selected; };
+    steps.HideGridEditor = [&](void*) { hidden = true; };
+    int grid = 0;
+    TTfCom com;
+    com.Table = &reg;
+    com.Grid = &grid;
+    TReeInfo type;
+    auto* cargo = new TReeCargo(type);
+    com.TempCargo = cargo;
+    struct TCell {
+        const char* field;
+        QString refusal;
+    };
+    for (const TCell& c : {TCell{"SHPZ", QStringLiteral("Шифр затрат") + T(NaradText::ScreenFormOnly)}, TCell{"SODER", {}},
+                           TCell{"S_NOM", {}}}) {
+        SCOPED_TRACE(c.field);
+        selected = QLatin1String(c.field);
+        hidden = false;
+        EXPECT_EQ(Outcome([&] { NaradBeforeEditCell(com); }), c.refusal);
+        EXPECT_EQ(hidden, !c.refusal.isEmpty());
+    }
+    // While the document's screen form opens from the register nothing is refused.
+    cargo->ScrFormOpen = 1;
+    selected = QStringLiteral("SHPZ");
+    EXPECT_EQ(Outcome([&] { NaradBeforeEditCell(com); }), QString());
+    com.TempCargo = nullptr;
+    delete cargo;
+
+    // The lines: one already in a pay statement, refused while the configuration says so.
+    Insert(QStringLiteral("INSERT INTO NARAD_M (ID_D, TIP_D, TAB_N, DATA_F) VALUES (1, 60, '00001', :d)"),
+           {QDate(2026, 12, 31)});
+    TXTable lines;
+    lines.LoadTblAlias(QStringLiteral("NARAD_M"));
+    lines.Open();
+    com.Table = &lines;
+    EXPECT_EQ(Outcome([&] { NaradBeforeEditCell(com); }), QString());
+    StoreParam(QStringLiteral("cfg_EditDataF"), QStringLiteral("1"));
+    const QString refusal = Outcome([&] { NaradBeforeEditCell(com); });
+    EXPECT_TRUE(refusal.startsWith(T(NaradText::LineInStatement))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("2026")));
+    EXPECT_TRUE(refusal.endsWith(T(NaradText::EditForbidden)));
+    lines.Close();
+    steps.GridSelectedField = savedSelected;
+    steps.HideGridEditor = savedHide;
 }
 
 // ---- the register of work orders
