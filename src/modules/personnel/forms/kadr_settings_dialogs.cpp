@@ -458,6 +458,10 @@ void TfrmPerKadrTab::ge_btAddClick()
                 InfoBox(windowTitle(), T(AlreadyListed));
                 return;
             }
+        QStringList listed;
+        for (int i = 0; i < KadrTabView->topLevelItemCount(); ++i) listed << KadrTabView->topLevelItem(i)->text(0);
+        if (const QString shared = KadrSharedSettingsWarning(alias, listed); !shared.isEmpty())
+            WarningBox(windowTitle(), shared);
         const QString description = picker.SelectedItem()->Info.Caption;
         if (!OpenSettings(alias, description)) return;
         auto* row = new QTreeWidgetItem;
