@@ -8320,11 +8320,20 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
 
 // "Подбор номера" by F7 on the personnel number of a new card in "Кадры": an empty beginning
 // is refused, and the range 101-199 gives the first number no card has, as the server holds
-// the cards; the card is then dropped by Esc.
+// the cards, not the one after the greatest that the new row proposes; the card is then
+// dropped by Esc.
 MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
 {
     QApplication::setActiveWindow(s.form.get());
     const size_t from = s.prompts.shown().size();
+    // A card further up the range leaves a gap below it.
+    const QString above = QStringLiteral("109");
+    {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(above);
+        p.CreateParam(ftString, QStringLiteral("f"), ptInput).SetAsString(S("Орлов Игорь Семенович"));
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO KADRY (TAB_N, FAMALIO) VALUES (:t, :f)"), &p);
+    }
     const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
     int expected = 101;
     while (Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(expected)).toInt() > 0) ++expected;
@@ -8345,6 +8354,7 @@ MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
         if (grid.SelectedField() && grid.SelectedField()->FieldName() == u"TAB_N") break;
     }
     ASSERT_EQ(grid.SelectedField()->FieldName(), QStringLiteral("TAB_N"));
+    EXPECT_NE(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
     auto picked = WhenModal<TRangeForm>([&](TRangeForm* range) {
         EXPECT_EQ(range->windowTitle(), S("Подбор номера"));
         EXPECT_EQ(range->OkBtn->text(), S("Подбор"));
@@ -8368,6 +8378,7 @@ MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
     QApplication::processEvents();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
     book->Close();
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM KADRY WHERE TAB_N = '%1'").arg(above));
 }
 
 // The summary work order of the sample deleted from "Наряды" by F4: the work orders it summed
