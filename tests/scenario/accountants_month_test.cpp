@@ -16,6 +16,7 @@
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/personnel/forms/narad_cols_form.h"
 #include "modules/personnel/forms/range_form.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
@@ -8420,6 +8421,68 @@ MONTH_STEP(ASummaryWorkOrderDeletedFreesTheOrdersItSummed)
     EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID IS NOT NULL ORDER BY ID")).join(u' '), others);
     s.Picture(QStringLiteral("work_order_deleted"), ree->parentWidget());
     ree->Close();
+}
+
+// The columns of the work-order register chosen in the card of its document type ("Типы
+// документов", F9, the page "Таблицы", "Колонки реестра нарядов..."): nothing of the register
+// is ticked by the built-in list of its line table, "Бригада" ticked and set is stored for the
+// type's line form, and the register opened again shows no brigade column.
+MONTH_STEP(TheWorkOrdersRegisterColumnsChosenInTheDocumentTypesCard)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    TXTable& rows = *types->Table();
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    ASSERT_TRUE(rows.Locate(rows.TblInfo().FieldNameByAlias(QStringLiteral("TIP")), Variant(60)));
+    QString listed;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        auto* pages = Child<QTabWidget>(&form, "pgType");
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+        auto columns = WhenModal<TFNaradCols>([&](TFNaradCols* d) {
+            QStringList items;
+            QListWidgetItem* brigade = nullptr;
+            for (int i = 0; i < d->RChLst->count(); ++i) {
+                QListWidgetItem* item = d->RChLst->item(i);
+                items << item->text() + (item->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+                if (item->text() == S("Бригада")) brigade = item;
+            }
+            listed = items.join(u'|');
+            ASSERT_NE(brigade, nullptr);
+            QTest::mouseClick(d->RChLst->viewport(), Qt::LeftButton, {}, d->RChLst->visualItemRect(brigade).center());
+            QTest::keyClick(d->RChLst, Qt::Key_Space);
+            EXPECT_EQ(brigade->checkState(), Qt::Checked);
+            s.Picture(QStringLiteral("work_order_columns"), d);
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("bNaradCols"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *columns; })) << TextsSince(s.prompts, from).toStdString();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&types->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *card; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(listed, S("Номер|Дата|Сумма|Содержание работ|ШПЗ|Бригада|Комментарий|Сводный наряд|Тип"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'hidNARAD_M'")).trimmed(),
+              QStringLiteral("BRIGADA"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'hisNARAD_M'")).trimmed(), QStringLiteral("0"));
+    types->Close();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Наряды")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_NARAD")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_NARAD"));
+    QStringList shown;
+    for (int i = 0; i < ree->Grid().Columns().Count(); ++i) shown << ree->Grid().Columns()[i].FieldName;
+    EXPECT_FALSE(shown.contains(QStringLiteral("BRIGADA"), Qt::CaseInsensitive)) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("SHPZ"), Qt::CaseInsensitive)) << shown.join(u' ').toStdString();
+    s.Picture(QStringLiteral("work_orders_without_brigades"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // An order of "Приказы" with a line already in a pay statement: its deletion asks about the
