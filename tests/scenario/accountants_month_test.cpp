@@ -8529,6 +8529,73 @@ MONTH_STEP(AnOrderWithAPaidLineAskedAboutBeforeItsDeletion)
     ree->Close();
 }
 
+// The pay statement of the sample deleted from "Расчетные ведомости на выплату": the marks it
+// left in the wage and personal-account lines of its pay month go, whether they name it by
+// its identifier or only by its number; a line of another month that carries its number keeps
+// its mark.
+MONTH_STEP(APayStatementDeletedClearsItsPaymentMarks)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString statement = Scalar(QStringLiteral("SELECT MIN(ID) FROM VEDOM WHERE TYP_D = 80"));
+    ASSERT_FALSE(statement.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM VEDOM WHERE ID = %1").arg(statement)).trimmed();
+    const QDate month = StoredDay(QStringLiteral("SELECT DATA_F FROM VEDOM WHERE ID = %1").arg(statement));
+    ASSERT_TRUE(month.isValid());
+    // Lines marked by the statement: 71 by its identifier, 72 by its number alone, both of its
+    // month; 73 by its number in the month before.
+    struct TMark {
+        int id;
+        const char* tabN;
+        QDate month;
+        QVariant byId;
+    };
+    const TMark marks[] = {{71, "101", month, statement.toInt()}, {72, "102", month, QVariant()},
+                           {73, "101", month.addMonths(-1), QVariant()}};
+    for (const TMark& m : marks)
+        for (const char* table : {"CH_70_S", "LIC_CH"}) {
+            const bool wage = QLatin1String(table) == QLatin1String("CH_70_S");
+            TParams p;
+            p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(m.id);
+            p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(QLatin1String(m.tabN));
+            p.CreateParam(ftDate, QStringLiteral("f"), ptInput).SetAsDate(m.month);
+            TParam& byId = p.CreateParam(ftInteger, QStringLiteral("d"), ptInput);
+            m.byId.isValid() ? byId.SetAsInteger(m.byId.toInt()) : byId.Clear();
+            p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(number);
+            MainDatabase()->Execute(
+                wage ? QStringLiteral("INSERT INTO CH_70_S (ID, TAB_N, DATA_F, ID_D, TYP_D, POL_DOK) VALUES (:i, :t, :f, :d, 80, :n)")
+                     : QStringLiteral("INSERT INTO LIC_CH (ID, TAB_N, DATA_F, ID_OSN, TYP_D, N_DOK) VALUES (:i, :t, :f, :d, 80, :n)"),
+                &p);
+        }
+    const int statements = Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Расчетные ведомости на выплату")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_VEDOM")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_VEDOM"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*ree, statements, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == statement; }));
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM WHERE ID = %1").arg(statement)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM_M WHERE ID_D = %1 AND TIP_D = 80").arg(statement)).toInt(), 0);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM CH_70_S WHERE ID IN (71, 72, 73) AND TYP_D IS NULL AND ID_D IS NULL AND "
+                                    "POL_DOK IS NULL AND POL_DATA IS NULL ORDER BY ID"))
+                  .join(u' '),
+              QStringLiteral("71 72"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM LIC_CH WHERE ID IN (71, 72, 73) AND TYP_D IS NULL AND ID_OSN IS NULL AND "
+                                    "N_DOK IS NULL AND DATA_D IS NULL ORDER BY ID"))
+                  .join(u' '),
+              QStringLiteral("71 72"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT POL_DOK FROM CH_70_S WHERE ID = 73")).trimmed(), number);
+    s.Picture(QStringLiteral("pay_statement_deleted"), ree->parentWidget());
+    ree->Close();
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM CH_70_S WHERE ID IN (71, 72, 73)"));
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM LIC_CH WHERE ID IN (71, 72, 73)"));
+}
+
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit
 // breakdown of a line on an analytic account is found by "Все снова" (Shift+F9 in "Журнал
 // хозяйственных операций"), listed in "Просмотр", and "Правка аналитики" of SHOW_ANALIT repairs it
