@@ -9,6 +9,7 @@
 #include "configdb/config_db.h"
 #include "common/mvalue.h"
 #include "documents/partner_check.h"
+#include "modules/settlements/opl_colours.h"
 #include "modules/settlements/opl_doks.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -331,6 +332,9 @@ void TTfOplata::SetWindowHandlers(TTfCom& com)
     com.AfterPost = [this](TDataSet& t) { DoAfterChange(t); };
     com.AfterDelete = [this](TDataSet& t) { DoAfterChange(t); };
     com.OnCustButtonClick = [this](TTfCom& c, const QString& id) { DoCustButtonClick(c, id); };
+    com.OnFieldChange = [this](TField& f) { DoFieldChange(f); };
+    com.OnCallLookup = [this](TField& f) { DoCallLookup(f); };
+    com.SetOnCallScrForm([this](TTfCom& c) { DoCallScrForm(c); });
     // The window's state goes with the window, while its table is still there.
     com.OnFormClose = [](TTfCom& c) { DropCargo(c); };
 }
@@ -344,7 +348,8 @@ void TTfOplata::DoFormCreate(TTfCom& com)
     cargo->WindowCaption = com.Form ? com.Form->Caption() : (com.Info ? com.Info->Title : QString());
     if (cargo->Attached) cargo->FormCreated(com);
     if (cargo->BindFields(com, true, QString()) && com.Form && com.Info && com.Table) {
-        // The colours of the slot columns are read here once their work lands.
+        RefreshOplataColours();
+        if (const auto& hooks = OplColourSteps().InstallHooks) hooks(com);
         FollowScrForm(com, *cargo);
         for (const auto& column : com.Info->Columns) {
             if (column->Kind != 0) break;
@@ -487,6 +492,7 @@ void TTfOplata::DoDestroy(TTfCom& com) { DropCargo(com); }
 void RegisterOplataTfComs()
 {
     if (Instance()) return;
+    DeclareOplataColours();
     Instance() = std::make_unique<TTfOplata>();
     TTfOplata& h = *Instance();
     // Every table form whose alias begins with OPLATA, each window with a clone of its own.

@@ -7020,12 +7020,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
          "the mass table operations window: later work; until then \"Команда пока недоступна\""},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
         {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
-        {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
-         "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
-         "взаиморасчетов\""},
-        {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
-         "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
-         "взаиморасчетов\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
