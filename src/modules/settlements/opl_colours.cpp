@@ -68,16 +68,31 @@ int ProvColour() { return Param(pProv).Value.AsString().trimmed().toInt(); }
 
 QString OplColourText(quint32 color) { return FormatFloatDigits(double(color), 10, 0); }
 
-void DeclareOplataColours()
+namespace {
+
+// The records the parameter database holds for the five keys now; true when one differs from
+// the record the last read went to.
+bool ResolveParams()
 {
     TConfigDB* db = GetConfigDB();
+    bool changed = false;
     for (int i = 0; i < kParamCount; ++i) {
         TDescript& own = OwnParams()[size_t(i)];
         TDescript* known = db ? db->FindDescript(own.Name, 1) : nullptr;
-        if (!known && db) db->RegisterDescripts(&own, 1);
-        Params()[size_t(i)] = known ? known : &own;
+        if (!known && db) {
+            db->RegisterDescripts(&own, 1);
+            known = &own;
+        }
+        TDescript* now = known ? known : &own;
+        changed = changed || Params()[size_t(i)] != now;
+        Params()[size_t(i)] = now;
     }
+    return changed;
 }
+
+}  // namespace
+
+void DeclareOplataColours() { ResolveParams(); }
 
 TOplColours& OplataColours()
 {
@@ -89,8 +104,11 @@ bool ReadOplataColours(quint32& d, quint32& f, quint32& ot, quint32& font)
 {
     TOplColours& seen = OplataColours();
     TConfigDB* db = GetConfigDB();
-    if (db && (db->ChangeCount > seen.SeenChanges || db != seen.SeenDb)) {
-        DeclareOplataColours();
+    bool stale = ResolveParams();
+    // A record the read did not stamp with the present counter (another program's database, a
+    // record the database made since) is read too.
+    for (int i = 0; i < kParamCount && db; ++i) stale = stale || Param(i).Stamp != db->ChangeCount;
+    if (db && (stale || db->ChangeCount > seen.SeenChanges || db != seen.SeenDb)) {
         Param(pFont).DefaultText = OplColourText(kDefaultFont);
         std::vector<TDescript*> list;
         for (int i = 0; i < kParamCount; ++i) list.push_back(&Param(i));

@@ -119,6 +119,26 @@ TOplTypeDirection OplTypeDirection(const QString& typeControl, const QString& li
     return TOplTypeDirection::Refuse;
 }
 
+void MarkOplataColumns(TTfCom& com)
+{
+    TTfInfo* info = com.Info;
+    if (!info || !com.Table) return;
+    const TTblInfo& desc = com.Table->TblInfo();
+    for (int slot = 0; slot < 3; ++slot) {
+        for (const char* column : {"TIP", "NOM", "KURS", "SUM", "SUMV"}) {
+            const bool sumV = QLatin1String(column) == QLatin1String("SUMV");
+            const QString alias = sumV ? SlotAliasOf(slot, "SUM") + QStringLiteral("_V") : SlotAliasOf(slot, column);
+            const TTblField* field = desc.FindField(alias);
+            TTfColumn* c = info->FindColumn(alias);
+            if (!c && field) c = info->FindColumn(field->FieldName);
+            if (!c) continue;
+            c->FieldChangeHandled = true;
+            if (QLatin1String(column) == QLatin1String("NOM") || QLatin1String(column) == QLatin1String("KURS"))
+                c->CallLookupHandled = true;
+        }
+    }
+}
+
 TOplColumnSteps& OplColumnSteps()
 {
     static TOplColumnSteps steps;
@@ -179,7 +199,7 @@ bool TOplCargo::GetRate(const QString& currency, TField* rateField, double& rate
         InfoBox(WindowCaption, T(OplColumnText::NoRateNorDate) + SlotText);
         return false;
     }
-    return GetCurrencyRate(currency, FieldDateValue(*dateField), rate);
+    return CurrencyRateOnDate(currency, FieldDateValue(*dateField), rate);
 }
 
 // --- F7 -------------------------------------------------------------------------------------
@@ -189,6 +209,7 @@ void TTfOplata::DoCallLookup(TField& field)
     TTfCom* com = ComOfField(field);
     TOplCargo* cargo = com ? Cargo(*com) : nullptr;
     if (!cargo || !Same(field.FieldName(), cargo->ColumnField)) return;
+    cargo->ReadCurrentRow();
     const QString column = ColumnOf(cargo->ColumnAlias);
     const int slot = cargo->CurrentSlot;
     TDataSet& table = *field.DataSet();
@@ -502,6 +523,7 @@ void TTfOplata::DoCallScrForm(TTfCom& com)
 {
     TOplCargo* cargo = Cargo(com);
     if (!cargo || !com.Table) return;
+    cargo->ReadCurrentRow();
     TWaitBox wait(QString{});
     try {
         if (cargo->CurrentSlot < 3) {
@@ -543,6 +565,7 @@ void TTfOplata::DoCallScrForm(TTfCom& com)
 
 void OpenOplataDocument(TOplCargo& cargo, TTfCom& com, bool newDocument)
 {
+    cargo.ReadCurrentRow();
     TWaitBox wait(QString{});
     if (cargo.CurrentSlot > 2) {
         InfoBox(T(OplColumnText::NewByCurrent), T(OplColumnText::PutOnBasis));

@@ -51,6 +51,9 @@ bool OplTypeFitsSlot(int whereOpl, int slot);
 enum class TOplTypeDirection { Keep, Take, Refuse };
 TOplTypeDirection OplTypeDirection(const QString& typeControl, const QString& lineControl, bool otherSlotsEmpty);
 
+// The slot columns' typing and F7 go to the journal's handlers (before the table opens).
+void MarkOplataColumns(TTfCom& com);
+
 // What the window layer gives the document columns.
 struct TOplColumnSteps {
     // The in-place editor of the data set's grid switched on or off for the field; the mode

@@ -10,6 +10,7 @@
 #include "common/mvalue.h"
 #include "documents/partner_check.h"
 #include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "modules/settlements/opl_doks.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -310,6 +311,7 @@ void TTfOplata::DoInit(TTfCom& com)
     }
     if (cargo->RestrictMode != 0) info->Title = T(OplJournalText::TitleHead) + suffix;
 
+    MarkOplataColumns(com);
     if (!cargo->BindFields(com, false, r.KeyField[1])) {
         WarningBox(info->Title, T(OplJournalText::BadStructure));
         DropCargo(com);
@@ -383,18 +385,22 @@ void TTfOplata::DoRowChanged(TTfCom& com)
 {
     TOplCargo* cargo = Cargo(com);
     if (!cargo) return;
-    const int slot = cargo->CurrentSlot;
-    if (slot < 3) {
-        TField* tip = cargo->SlotField(slot, "TIP");
-        TField* id = cargo->SlotField(slot, "ID");
-        TField* nom = cargo->SlotField(slot, "NOM");
-        TField* date = cargo->SlotField(slot, "DATA");
-        cargo->TypeCode = tip && !tip->IsNull() ? FieldIntValue(*tip) : 0;
-        cargo->DocKey = id && !id->IsNull() ? FieldIntValue(*id) : 0;
-        cargo->NumberText = nom ? FieldValueText(*nom) : QString();
-        cargo->DocDate = date ? FieldDateValue(*date) : TMDate();
-    }
+    cargo->ReadCurrentRow();
     cargo->LookedUpSlot = 3;
+}
+
+void TOplCargo::ReadCurrentRow()
+{
+    const int slot = CurrentSlot;
+    if (slot > 2) return;
+    TField* tip = SlotField(slot, "TIP");
+    TField* id = SlotField(slot, "ID");
+    TField* nom = SlotField(slot, "NOM");
+    TField* date = SlotField(slot, "DATA");
+    TypeCode = tip && !tip->IsNull() ? FieldIntValue(*tip) : 0;
+    DocKey = id && !id->IsNull() ? FieldIntValue(*id) : 0;
+    NumberText = nom ? FieldValueText(*nom) : QString();
+    DocDate = date ? FieldDateValue(*date) : TMDate();
 }
 
 void TTfOplata::DoMinusRecord(TTfCom& com, int& answer)

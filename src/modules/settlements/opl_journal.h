@@ -117,6 +117,8 @@ public:
     void SetCurrentColumn(const TTblField& field);
     // The slot's row of the current line.
     TOplSlotRow SlotRow(int slot) const;
+    // The current slot's type, key, number and date as the current line holds them.
+    void ReadCurrentRow();
 
     // Set while the document columns write the line themselves: their field changes are not
     // taken as the operator's.

@@ -63,18 +63,22 @@ void InstallColourHooks(TTfCom& com)
     TXTable* table = com.Table;
     if (!form || !table) return;
     TDBColors& colors = form->Grid().Colors;
-    const auto alias = [table](TField& field) { return XTableFieldAlias(*table, field); };
+    // The grid paints the rows off the current one from fields of its reading cursor: the
+    // logical name is the window table's of the field's name.
+    const auto alias = [table](TField& field) {
+        const TTblField* desc = table->TblInfo().FindFieldByName(field.FieldName());
+        return desc ? desc->Alias : QString();
+    };
     colors.BackgroundHook = [alias](TField& field, QColor& color) {
         quint32 stored = 0;
         if (OplBackgroundColour(alias(field), stored)) color = ColorFromStored(stored);
     };
-    colors.FontHook = [alias](TField& field, QColor& color) {
+    colors.FontHook = [alias, table](TField& field, QColor& color) {
         const QString a = alias(field);
         const int slot = OplSlotOfAlias(a);
         if (slot > 2 || !field.DataSet()) return;
         static const char* const nomp[3] = {"NOMP_D", "NOMP_F", "NOMP_OT"};
-        auto* x = dynamic_cast<TXTable*>(field.DataSet());
-        const TTblField* desc = x ? x->TblInfo().FindField(QLatin1String(nomp[slot])) : nullptr;
+        const TTblField* desc = table->TblInfo().FindField(QLatin1String(nomp[slot]));
         TField* posted = desc ? field.DataSet()->FindField(desc->FieldName) : nullptr;
         const qint32 number = posted && !posted->IsNull() ? posted->AsInteger() : 0;
         quint32 stored = 0;
