@@ -56,7 +56,8 @@ void FillRestriction(TRestrictInfo& r, const QStringList& fields, const QStringL
     r.HideKeyColumns = hideKeys;
 }
 
-// The slot columns' background and the highlighted font of their posted or unposted slots.
+// The slot columns' background and the highlighted font of their posted or unposted slots, and
+// the line change passed on to the journal.
 void InstallColourHooks(TTfCom& com)
 {
     TTfWndForm* form = WndForm(com);
@@ -72,6 +73,14 @@ void InstallColourHooks(TTfCom& com)
     colors.BackgroundHook = [alias](TField& field, QColor& color) {
         quint32 stored = 0;
         if (OplBackgroundColour(alias(field), stored)) color = ColorFromStored(stored);
+    };
+    // The window's grid tells the journal of the line it moved to: the slot's type and number
+    // kept for the checks are the new line's.
+    TTfCom* owner = &com;
+    auto before = form->Grid().OnRowChanged;
+    form->Grid().OnRowChanged = [owner, before](QObject* sender) {
+        if (before) before(sender);
+        if (owner->OnRowChanged) owner->OnRowChanged(*owner);
     };
     colors.FontHook = [alias, table](TField& field, QColor& color) {
         const QString a = alias(field);

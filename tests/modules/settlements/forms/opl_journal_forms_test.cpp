@@ -12,7 +12,10 @@
 #include "config/store_environment.h"
 #include "documents/ref_field_actions.h"
 #include "modules/settlements/forms/opl_data_windows.h"
+#include "fixedassets/default_forms.h"
 #include "modules/settlements/opl_colours.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
 #include "refbooks/spr_handlers.h"
 #include "reports/forms/tf_report_form.h"
@@ -768,3 +771,48 @@ TEST_P(OplColumnsForms, ASlotsDocumentCommandsTellWhatIsMissing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OplColumnsForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
+
+// A number typed into a slot is searched in its type's register: the document's key, date and
+// sum come into the slot; a document of another partner asks whether to take its partner, and a
+// document in another currency than the line's is refused with the line's edit.
+TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
+{
+    // The shipped common places, which a found document is loaded into.
+    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
+    struct TPlaces {
+        TMBases bases;
+        TMBases* previous;
+        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
+        ~TPlaces()
+        {
+            SetMBases(previous);
+            DropStandardRegister();
+        }
+    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (51, 5, 'СЧ-1', '2024-03-05', 106, 500)")
+             .arg(Physical("DOC_OC"), Name("DOC_OC", "ID"), Name("DOC_OC", "TYP_D"), Name("DOC_OC", "NOM_D"),
+                  Name("DOC_OC", "DATA_D"), Name("DOC_OC", "PLAT"), Name("DOC_OC", "SUMMA")));
+    // Line 2 is partner 105's; the document is 106's: keep the journal's partner.
+    At(2, "NOM_D");
+    prompts.AnswerChoice(1, Q("Счет с номером СЧ-1.\nВ документе указан другой код плательщика"));
+    Type("NOM_D", Q("СЧ-1"));
+    if (Lines().State() != dsBrowse) Lines().Post();
+    for (const auto& [alias, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
+        EXPECT_EQ(Stored(2, alias), Q(stored)) << alias;
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // A number the register does not hold: told by the search, the number back.
+    At(1, "NOM_D");
+    prompts.Answer(mrOk, Q("отсутствует в реестре"));
+    Type("NOM_D", Q("СЧ-404"));
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Stored(1, "NOM_D"), Q("С-1"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
