@@ -4372,6 +4372,19 @@ MONTH_STEP(TheRegistersOfTheActs)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The colour dialog takes the colour typed into its HTML field, by Enter.
+void TypeDialogColour(TScenario& s, QColorDialog* d, const QString& colour, const QString& picture)
+{
+    QLineEdit* html = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>())
+        if (e->text().startsWith(u'#')) html = e;
+    ASSERT_NE(html, nullptr);
+    html->setFocus();
+    TypeInto(html, colour);
+    s.Picture(picture, d);
+    QTest::keyClick(html, Qt::Key_Return);
+}
+
 // The write-off acts in their register: the register keeps the accounting period's month, named
 // in its caption, and moves by the period items; the settlements items are offered; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
@@ -4444,16 +4457,7 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     EXPECT_EQ(*ree->InsList(), QStringList{first});
     // Ctrl+F9: the register colours its posted acts too, so it asks which colour; the marks'
     // is the last choice.
-    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
-        QLineEdit* html = nullptr;
-        for (QLineEdit* e : d->findChildren<QLineEdit*>())
-            if (e->text().startsWith(u'#')) html = e;
-        ASSERT_NE(html, nullptr);
-        html->setFocus();
-        TypeInto(html, QStringLiteral("#008000"));
-        s.Picture(QStringLiteral("ree_aktsp_colour"), d);
-        QTest::keyClick(html, Qt::Key_Return);
-    });
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) { TypeDialogColour(s, d, QStringLiteral("#008000"), QStringLiteral("ree_aktsp_colour")); });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
     s.prompts.AnswerChoice(1);
@@ -13554,6 +13558,68 @@ MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
     // The month's later steps find the journal as the first start left it.
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
+}
+
+// In "Реестры" → "Журнал взаиморасчетов" the accountant adds a line, types the write-off acts'
+// type into its demand and picks the act by F7 on the demand's number: the register's look-up
+// offers the acts, Enter takes one, and the line gets its key, number and date without a second
+// search, after the question about the act's missing payer. Then the payments' background gets
+// a colour of his own through the button "Цвет", stored for him as the decimal Windows value.
+MONTH_STEP(TheAccountantPicksADemandByF7AndColoursThePayments)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString act = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = 2"));
+    ASSERT_FALSE(act.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    TXDBGrid& grid = journal->Grid();
+    TXTable& lines = *journal->Table();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    lines.Append();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("TIP_D")));
+    QApplication::processEvents();
+    lines.FieldByName(QStringLiteral("TIP_D")).SetAsInteger(2);
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("NOM_D")));
+    QApplication::processEvents();
+    QString lookupCaption;
+    auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+        lookupCaption = l->windowTitle();
+        s.Picture(QStringLiteral("settlements_demand_lookup"), l);
+        ChooseLookupRow(l, "NOM_D", number);
+    });
+    s.prompts.Answer(mrYes, S("В документе не указан код плательщика.\nВы уверены в правильности ввода номера?"));
+    QTest::keyClick(&grid, Qt::Key_F7);
+    QApplication::processEvents();
+    ASSERT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+    if (lines.State() != dsBrowse) lines.Post();
+    const QStringList stored = RowsOf(QStringLiteral("SELECT TIP_D, ID_D, NOM_D, DATA_D, NOMP_D, CONTROL FROM OPLATA"));
+    const QStringList expected = RowsOf(
+        QStringLiteral("SELECT TYP_D, ID, NOM_D, DATA_D, CAST(NULL AS INTEGER), '+' FROM DOC_OC WHERE ID = %1").arg(act));
+    EXPECT_EQ(stored, expected) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("settlements_demand_chosen"), journal->parentWidget());
+
+    // "Цвет" on a payment's column: the payments' background, chosen in the colour dialog.
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("SUM_F")));
+    QApplication::processEvents();
+    QToolButton* colour = journal->Button(QStringLiteral("Tool2Btn"));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->text(), S("Цвет"));
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) { TypeDialogColour(s, d, QStringLiteral("#ffe0c0"), QStringLiteral("settlements_colour")); });
+    s.prompts.AnswerChoice(1);
+    QTest::mouseClick(colour, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; }));
+    // Red in the low byte: 0xC0E0FF.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_colorf' AND COD_OPER = '%1'")
+                         .arg(GetConfigDB()->OperCode)),
+              QStringLiteral("12640511"));
+    s.Picture(QStringLiteral("settlements_coloured"), journal->parentWidget());
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 

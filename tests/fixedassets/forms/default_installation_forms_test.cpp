@@ -19,6 +19,8 @@
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
 #include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "modules/settlements/opl_journal.h"
 #include "modules/settlements/opl_control.h"
 #include "modules/transport/forms/transport_start_up.h"
@@ -6950,6 +6952,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/modules/settlements/opl_journal.h", "TOplataWindowSteps", [] { return seams::StepsSet<4>(OplataWindowSteps()); }},
+        {"src/modules/settlements/opl_colours.h", "TOplColourSteps", [] { return seams::StepsSet<3>(OplColourSteps()); }},
+        {"src/modules/settlements/opl_columns.h", "TOplColumnSteps", [] { return seams::StepsSet<4>(OplColumnSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
@@ -7022,12 +7026,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
-         "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
-         "взаиморасчетов\""},
-        {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
-         "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
-         "взаиморасчетов\""},
         {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
          "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
