@@ -124,7 +124,11 @@ void BeforeDelete(TDataSet& table)
         withStages = answer == 0;
     }
     RequireAdministratorRight();
-    if (!withStages) return;
+    if (!withStages) {
+        // Only the group goes: its stages keep their group code and stay under "Все группы".
+        if (TransportTfCom()) TransportTfCom()->GroupRecordsStay = true;
+        return;
+    }
     // The group's stages go first, by the group's own code, so that the tree finds the group
     // empty and deletes its row.
     DeleteStageGroupStages(*names, group);

@@ -220,6 +220,45 @@ TEST_P(TransportStagesForm, AGroupIsDeletedWithItsStagesAndTheirWindowsClose)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// "Удалить только группу, а записи оставить": the group's row goes, its stages stay with their
+// group code, maps and sections, under "Все группы", and an open stage window stays open.
+TEST_P(TransportStagesForm, AGroupIsDeletedAloneAndItsStagesStay)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (2, 0, 'Другая', 'Другая')"));
+    OpenStageSettingsByCode(QStringLiteral("00000002"));
+    TTfWndForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TTfTreeForm*>(w);
+    ASSERT_NE(form, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const auto click = [&](const QString& text) {
+        const auto found = tree.findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        tree.scrollToItem(found.front());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    };
+    click(QStringLiteral("Пример"));
+    EXPECT_EQ(w->Table()->RecordCount(), 2);
+    const QStringList maps = Rows(QStringLiteral("SELECT ETAP, TOVRAZD, PRIEM FROM TRANS_FL ORDER BY ETAP, TOVRAZD, PRIEM"));
+    prompts.AnswerChoice(1);
+    form->findChild<QAction*>(QStringLiteral("TreeDelete"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(prompts.Texts().join(u'\n').contains(QStringLiteral("Удаление невозможно"))) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COD FROM TRANSGRP")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, SUBCOD FROM TRANSP ORDER BY ETAP")),
+              (QStringList{QStringLiteral("00000001 1"), QStringLiteral("00000002 1")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, TOVRAZD, PRIEM FROM TRANS_FL ORDER BY ETAP, TOVRAZD, PRIEM")), maps);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, CODTOV FROM TRANSTOV")), QStringList{QStringLiteral("00000002 1")});
+    EXPECT_TRUE(tree.findItems(QStringLiteral("Пример"), Qt::MatchStartsWith | Qt::MatchRecursive).isEmpty());
+    click(QStringLiteral("Все группы"));
+    EXPECT_EQ(w->Table()->RecordCount(), 2);
+    EXPECT_NE(FindStageSettings(QStringLiteral("00000002")), nullptr);
+    // The choice does not outlive the deletion: the next group with stages is asked again.
+    EXPECT_FALSE(TransportTfCom()->GroupRecordsStay);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportStagesForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 }  // namespace
