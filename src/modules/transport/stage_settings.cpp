@@ -586,19 +586,6 @@ void DeleteGroupStages(const TTransportNames& names, int group)
          {{QStringLiteral("grp"), group}});
 }
 
-std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames& names, const QString& database)
-{
-    TQuery q;
-    q.DatabaseName = database.trimmed().isEmpty() ? names.Stages.Database : database.trimmed();
-    q.SQL << QStringLiteral("SELECT ") + Column(names.Stages, "ETAP") + u',' + Column(names.Stages, "NAME") + QStringLiteral(" FROM ") +
-                 Table(names.Stages) + QStringLiteral(" ORDER BY ") + Column(names.Stages, "ETAP");
-    std::vector<std::pair<QString, QString>> out;
-    for (q.Open(); !q.Eof(); q.Next())
-        out.emplace_back(q.Fields()[0].AsString().trimmed(), q.Fields()[0].AsString().trimmed() + QStringLiteral("  ") +
-                                                                 (q.Fields()[1].IsNull() ? QString() : q.Fields()[1].AsString().trimmed()));
-    return out;
-}
-
 void DeleteStageGroupStages(const TTransportNames& names, int group)
 {
     InTransaction(names, T(TransportSettingsText::AuditDeleteGroup).arg(group), [&] { DeleteGroupStages(names, group); });
