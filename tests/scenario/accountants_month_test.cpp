@@ -7139,6 +7139,66 @@ MONTH_STEP(AnAdministratorsStageCopiedGivenGoodsAndRun)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
 }
 
+// The administrator adds a group to the stages' tree, starts a stage in it by Ctrl+N, then
+// deletes the group alone ("Удалить только группу, а записи оставить"): the stage stays with
+// its group code and is shown under "Все группы".
+MONTH_STEP(AStagesGroupDeletedAloneKeepsItsStage)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TTfWndForm* stages = OpenFromMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Этапы транспорта")), S("Этапы транспорта"), QStringLiteral("TRANSP"));
+    ASSERT_NE(stages, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto* form = dynamic_cast<TTfTreeForm*>(stages);
+    ASSERT_NE(form, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const size_t before = s.prompts.shown().size();
+    ClickNode(*form, S("Пример транспорта"));
+    form->findChild<QAction*>(QStringLiteral("TreeAdd"))->trigger();
+    QApplication::processEvents();
+    const QString group = Scalar(QStringLiteral("SELECT MAX(COD) FROM TRANSGRP"));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT GR_NAME FROM TRANSGRP WHERE COD = %1").arg(group)).trimmed(), S("Новая группа"))
+        << TextsSince(s.prompts, before).toStdString();
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor->parentWidget() == tree.viewport())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    ClickNode(*form, S("Новая группа"));
+    EXPECT_EQ(stages->Table()->RecordCount(), 0);
+
+    // Ctrl+N: a new stage of the group in its settings window, a name given, OK.
+    const QString code = QString::number(Scalar(QStringLiteral("SELECT MAX(ETAP) FROM TRANSP")).toInt() + 1).rightJustified(8, u'0');
+    stages->Grid().setFocus();
+    QTest::keyClick(&stages->Grid(), Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    TTEtapTransp* window = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TTEtapTransp*>(w); e && e->isVisible() && e->IsNew()) window = e;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_EQ(window->geEtap->text().trimmed(), code);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geName"), S("Этап новой группы")));
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(RowsText(QStringLiteral("SELECT ETAP, SUBCOD, NAME FROM TRANSP WHERE ETAP = '%1'").arg(code)),
+              QStringList{code + u'|' + group + u'|' + S("Этап новой группы")})
+        << TextsSince(s.prompts, before).toStdString();
+
+    // "Удалить" of the tree, the group alone.
+    QApplication::setActiveWindow(s.form.get());
+    ClickNode(*form, S("Новая группа"));
+    EXPECT_EQ(stages->Table()->RecordCount(), 1);
+    const int stagesBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP")).toInt();
+    s.prompts.AnswerChoice(1);
+    form->findChild<QAction*>(QStringLiteral("TreeDelete"))->trigger();
+    QApplication::processEvents();
+    const QString told = TextsSince(s.prompts, before);
+    EXPECT_TRUE(told.contains(S("Удалить только группу, а записи оставить"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(S("Удаление невозможно"))) << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSGRP WHERE COD = %1").arg(group)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP")).toInt(), stagesBefore);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUBCOD FROM TRANSP WHERE ETAP = '%1'").arg(code)), group);
+    ClickNode(*form, S("Все группы"));
+    EXPECT_EQ(stages->Table()->RecordCount(), stagesBefore);
+    s.Picture(QStringLiteral("transport_group_deleted_alone"), stages);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(stages->parentWidget())) sub->close();
+}
+
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
 // form FORMS.DAT holds keeps its bytes, caption and tables.
 MONTH_STEP(AShippedScreenFormStoredUnchangedFromTheDesigner)
