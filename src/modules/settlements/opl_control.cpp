@@ -81,9 +81,11 @@ private:
 
 // The journal of the document: a child window or a modal one; the view is the journal
 // window's to build.
-void ViewJournal(TMasOb& places, qint32 type, const QString& number)
+void ViewJournal(TMasOb& places, qint32 type, const QString& number, bool modal)
 {
-    if (const auto& show = FieldSettlementSteps().ShowDocOplata) show(type, Whole(places, QStringLiteral("DOC@ID")), number);
+    const qint32 id = Whole(places, QStringLiteral("DOC@ID"));
+    if (const auto& journal = OplControlSteps().ShowDocOplata) journal(type, id, number, modal);
+    else if (const auto& show = FieldSettlementSteps().ShowDocOplata) show(type, id, number);
     else GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QStringLiteral("Команда пока недоступна: взаиморасчеты"), mbOK, mrOk);
 }
 
@@ -357,7 +359,7 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
 
     if (mode == 7 || mode == 8) {
         if (callerWait) callerWait->PopAll();
-        ViewJournal(places, type, number);
+        ViewJournal(places, type, number, mode == 8);
         return false;
     }
     TReeInfo info;
@@ -375,7 +377,7 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
         if (!chosen) return false;
         mode = *chosen;
         if (mode == 7 || mode == 8) {
-            ViewJournal(places, type, number);
+            ViewJournal(places, type, number, mode == 8);
             return false;
         }
         wait.Show();
@@ -396,7 +398,7 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
                 TReeInfo again;
                 if (CheckDocForJournal(type, number, id, date, places, again, 0, true, nullptr) == 0) return false;
             }
-            if (const auto handler = OffsetActHandler()) return handler(nullptr, nullptr, mode, nullptr);
+            if (const auto handler = OffsetActHandler()) return handler(info, places, wait.Box(), mode, mass);
             if (mode == 1) return false;
             wait.Restore();
             GetPrompts().Message(TMsgKind::Information, kCaption,
@@ -497,7 +499,7 @@ bool OplataControlDoc(const TReeInfo& type, TMasOb& places, TOsnParams& bases)
         const auto handler = OffsetActHandler();
         if (!handler) return false;
         TWaitBox wait(QStringLiteral("Подготовка..."));
-        return handler(nullptr, nullptr, 1, nullptr);
+        return handler(type, places, &wait, 1, nullptr);
     }
     const QString title = Title(type, number);
     const qint32 basisType = Whole(places, QStringLiteral("OSN@T_OSN"));
