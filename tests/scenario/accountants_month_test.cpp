@@ -13385,7 +13385,8 @@ MONTH_STEP(APaymentPutUnderSettlementsControl)
 // The payment under settlements control posted by "Провести документ" of its register: the
 // type's typical operation forms its one line, debit 51 and credit 62 for its sum, the posting
 // form's OK writes it and the payment bears the operation's number; the settlements journal
-// still holds the payment once, with its partner and sum and now the operation's number. Shift+F5
+// still holds the payment once, with its partner and sum, its slot not marked as posted from the
+// journal. Shift+F5
 // then opens the journal of that payment alone in the main window. Plain SQL reads both back.
 MONTH_STEP(APaymentPostedFromItsRegisterAndItsJournalViewed)
 {
@@ -13435,7 +13436,8 @@ MONTH_STEP(APaymentPostedFromItsRegisterAndItsJournalViewed)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + inJournal), QStringLiteral("1"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COD1 ") + inJournal), Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)));
     EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM_F ") + inJournal), Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOMP_F ") + inJournal), nom);
+    // The payment's own posting is no posting from the settlements journal: its slot stays unmarked.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOMP_F ") + inJournal), QString());
     s.Picture(QStringLiteral("ree_plat_posted"), ree->parentWidget());
 
     // Shift+F5: the journal of this payment alone, in the main window.

@@ -28,6 +28,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -239,6 +241,28 @@ bool AddOperationDocs(TOplDoks& model, TQuery& lines, TMasOb& current, int direc
     return added;
 }
 
+// The places of an operation's line the document's own places do not replace.
+const char* const kLinePlaces[] = {"G_X@COD1", "_FIELDS@CONTROL"};
+
+std::vector<std::pair<QString, TMValue>> LinePlaces(TMasOb& places)
+{
+    std::vector<std::pair<QString, TMValue>> kept;
+    for (const char* name : kLinePlaces)
+        if (places.FindMesto(QLatin1String(name))) kept.emplace_back(QLatin1String(name), places.GetValue(QLatin1String(name), TMValue()));
+    return kept;
+}
+
+void KeepLinePlaces(TMasOb& places, const std::vector<std::pair<QString, TMValue>>& kept)
+{
+    for (const auto& [key, value] : kept) {
+        if (!places.FindMesto(key)) {
+            const QString group = key.section(u'@', 0, 0), name = key.section(u'@', 1);
+            places.AddMesto(new TMesto(TMName(QString(), name, name, QString(), group, QString(), QString()), 0, 0));
+        }
+        places.SetValue(key, value);
+    }
+}
+
 // The final stage of an error text: silent where the caller goes on by itself, a message,
 // or in a mass run the choice between stopping and skipping.
 bool Refuse(int mode, const QString& text, TControlWait& wait, TMasOplatOpts* mass)
@@ -388,14 +412,14 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
     try {
         if (SameFormat(info, "AVOT_M") && mode >= 0) {
             if (fromPosting) {
-                TReeInfo again;
+                TReeInfo again = info;
                 if (CheckDocForJournal(type, number, id, date, places, again, 0, true, nullptr) == 0) return false;
             }
             return AvansReport(info, places, mass, mode, wait.Box());
         }
         if (SameFormat(info, "AKT_VZM")) {
             if (fromPosting) {
-                TReeInfo again;
+                TReeInfo again = info;
                 if (CheckDocForJournal(type, number, id, date, places, again, 0, true, nullptr) == 0) return false;
             }
             if (const auto handler = OffsetActHandler()) return handler(info, places, wait.Box(), mode, mass);
@@ -436,8 +460,13 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
             } else if (TField* idD = gx->Field("ID_D")) {
                 currentId = idD->IsNull() ? 0 : idD->AsInteger();
             }
-            TReeInfo own;
+            // The check reads no type settings without an expected direction: it is given the
+            // type's own, read above. The document found in its register is loaded over the
+            // line's places: the operation's partner and direction sign stay the line's.
+            const std::vector<std::pair<QString, TMValue>> line = LinePlaces(places);
+            TReeInfo own = info;
             if (CheckDocForJournal(type, number, currentId, date, places, own, 0, true, nullptr) == 0) notInRegister = true;
+            else KeepLinePlaces(places, line);
         }
 
         const int direction = Direction(fromPosting, places, notInRegister, info, title, wait);

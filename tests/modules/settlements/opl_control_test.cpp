@@ -231,6 +231,7 @@ TEST_P(OplControl, APaymentIncludedWithItsBasis)
     AddPayment(81, 2, QStringLiteral("А-81"), 300);
     AddPayment(82, 2, QStringLiteral("А-82"), 200);
     AddPayment(83, 2, QStringLiteral("А-83"), 300);
+    AddPayment(90, 8, QStringLiteral("П-80"), 800);  // the posted payment, in its register
     const auto basis = [](const char* number, int id) {
         return std::map<QString, TMValue>{{"OSN@T_OSN", TMValue(2)}, {"OSN@N_OSN", TMValue(QString::fromUtf8(number))}, {"OSN@ID", TMValue(id)},
                                           {"OSN@D_OSN", OnDay(2024, 3, 11)}};
@@ -281,11 +282,12 @@ TEST_P(OplControl, APaymentIncludedWithItsBasis)
 }
 
 // Posted: the control is called with the operation's line of the journal G_X; the act named
-// by the line's basis slot is tied with the payment, the operation's partner stands for it.
+// by the line's basis slot is tied with the payment. The operation's partner stands for the
+// payment's; a line without one takes the payer of the payment found in its register.
 TEST_P(OplControl, APaymentPostedTiesTheActOfItsOperationsLine)
 {
     AddPayment(84, 2, QStringLiteral("А-84"), 400);
-    AddPayment(95, 8, QStringLiteral("П-95"), 400);
+    AddPayment(95, 8, QStringLiteral("П-95"), 400, 106);
     TTblInfo gx;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("G_X"), gx));
     gx.ServerKind = static_cast<quint8>(ServerKind());
@@ -295,18 +297,29 @@ TEST_P(OplControl, APaymentPostedTiesTheActOfItsOperationsLine)
         t.SetTblAlias(QStringLiteral("G_X"));
         ASSERT_NO_THROW(t.CreateTable(false, true));
     }
-    Sql(QStringLiteral("INSERT INTO G_X (NOM_PROV, NOM, DATA_D, S_SUM, S_SUM_V, TIP_D, NOM_D, ID_D, TIP_O, NOM_O, ID_OSN, COD1) "
-                       "VALUES (1, 7, :p0, 400, 0, 8, 'П-95', 95, 2, 'А-84', 84, 105)"),
-        {QDate(2024, 3, 11)});
-    TXTable lines;
-    lines.SetTblAlias(QStringLiteral("G_X"));
-    lines.Open();
-    ASSERT_FALSE(lines.IsEmpty());
-    ScriptedPrompts prompts;
-    EXPECT_TRUE(IncludeDocsInOplata(lines, true, 1, nullptr));
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF FROM OPLATA")),
-              (QStringList{QStringLiteral("105|2|84|400|8|95|400")}));
+    const struct {
+        const char* what;
+        const char* partner;
+        const char* line;
+    } cases[] = {{"the operation's partner", "105", "105|2|84|400|8|95|400"}, {"the payment's payer", "NULL", "106|2|84|400|8|95|400"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql(QStringLiteral("DELETE FROM OPLATA"), {});
+        Sql(QStringLiteral("DELETE FROM G_X"), {});
+        Sql(QStringLiteral("INSERT INTO G_X (NOM_PROV, NOM, DATA_D, S_SUM, S_SUM_V, TIP_D, NOM_D, ID_D, TIP_O, NOM_O, ID_OSN, COD1) "
+                           "VALUES (1, 7, :p0, 400, 0, 8, 'П-95', 95, 2, 'А-84', 84, %1)")
+                .arg(QLatin1String(c.partner)),
+            {QDate(2024, 3, 11)});
+        TXTable lines;
+        lines.SetTblAlias(QStringLiteral("G_X"));
+        lines.Open();
+        ASSERT_FALSE(lines.IsEmpty());
+        ScriptedPrompts prompts;
+        EXPECT_TRUE(IncludeDocsInOplata(lines, true, 1, nullptr));
+        EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF FROM OPLATA")),
+                  QStringList{QLatin1String(c.line)});
+    }
 }
 
 // A deletion of a document the control cannot read while its lines stay in the journal is
