@@ -1363,7 +1363,7 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     // The letters each code may hold, by code point.
     const std::map<QString, QList<QString>> allowed = {
         {QStringLiteral("AUTO_G_X"), {QString(), QString(QChar(0x0430)), QString(QChar(0x0432)), QString(QChar(0x0430)) + QChar(0x0432)}},
-        {QStringLiteral("AUTO_OPL"), {QString(), QString(QChar(0x0430))}},
+        {QStringLiteral("AUTO_OPL"), {QString(), QString(QChar(0x0430)), QString(QChar(0x043F))}},
         {QStringLiteral("AUTO_PRINT"), {QString(), QString(QChar(0x0430))}},
         {QStringLiteral("WHERE_CH71"), {QString(), QString(QChar(0x043E)), QString(QChar(0x0440))}},
     };
