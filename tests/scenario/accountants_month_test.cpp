@@ -13786,6 +13786,87 @@ MONTH_STEP(APaymentPutUnderSettlementsControl)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The payment under settlements control posted by "Провести документ" of its register: the
+// type's typical operation forms its one line, debit 51 and credit 62 for its sum, the posting
+// form's OK writes it and the payment bears the operation's number; the settlements journal
+// still holds the payment once, with its partner and sum, its slot not marked as posted from the
+// journal. Shift+F5
+// then opens the journal of that payment alone in the main window. Plain SQL reads both back.
+MONTH_STEP(APaymentPostedFromItsRegisterAndItsJournalViewed)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString id = rows.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    ASSERT_EQ(type, Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed());
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("0"));
+    const QString inJournal = QStringLiteral("FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + inJournal), QStringLiteral("1")) << "the payment is under control";
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    QString formed;
+    std::shared_ptr<bool> missing;
+    auto posting = WhenActPostingAccepted(s, from, QStringLiteral("payment_posting"), &missing, [&](TMasGrid& lines) {
+        formed = lines.Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                 lines.Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed();
+    });
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(post->isVisible());
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_FALSE(missing && *missing);
+    EXPECT_EQ(formed, QStringLiteral("51/62"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    // The operation: one line of the payment's sum from the buyer to the bank account.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), journalBefore.toInt() + 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT V_DBT, C_KRT, TIP_D, ID_D, NOM_D FROM G_X WHERE NOM = %1").arg(nom)),
+              QStringList{QStringLiteral("51 62 %1 %2 %3")
+                              .arg(type, id, Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed())});
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X WHERE NOM = %1").arg(nom)),
+                     Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+    // The settlements journal: the payment once, its partner and sum, the operation's number.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + inJournal), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COD1 ") + inJournal), Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM_F ") + inJournal), Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+    // The payment's own posting is no posting from the settlements journal: its slot stays unmarked.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOMP_F ") + inJournal), QString());
+    s.Picture(QStringLiteral("ree_plat_posted"), ree->parentWidget());
+
+    // Shift+F5: the journal of this payment alone, in the main window.
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    const QString caption = S("по документу: Платежное поручение с номером ") + rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const auto special = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w != ree && w->Caption().contains(caption) ? w : nullptr;
+    };
+    QTest::keyClick(&grid, Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return special() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* lines = special();
+    QStringList shown;
+    for (lines->Table()->First(); !lines->Table()->Eof(); lines->Table()->Next())
+        shown << lines->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    lines->Table()->First();
+    EXPECT_EQ(shown, RowsText(QStringLiteral("SELECT ID ") + inJournal));
+    s.Picture(QStringLiteral("payment_journal_by_document"), lines->parentWidget());
+    lines->Close();
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
 // line to the history of changes on "Версия" and saves; the stored description carries the
 // line with its author and time, and its fields and database as they were.

@@ -6957,7 +6957,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
-        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<2>(OplControlSteps()); }},
+        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<3>(OplControlSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
