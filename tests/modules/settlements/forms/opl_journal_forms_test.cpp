@@ -14,6 +14,7 @@
 #include "modules/settlements/forms/opl_data_windows.h"
 #include "fixedassets/default_forms.h"
 #include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
@@ -769,6 +770,31 @@ TEST_P(OplColumnsForms, ASlotsDocumentCommandsTellWhatIsMissing)
     window->Grid().viewport()->repaint();
     Picture(*window->window(), QStringLiteral("oplata_colours"));
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The repaint after a slot's document is closed reads the journal's rows again and keeps the
+// operator on the line he was on, whichever line it is and whatever order the server returns.
+TEST_P(OplColumnsForms, TheRepaintKeepsTheJournalOnItsLine)
+{
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    ASSERT_TRUE(bool(OplColumnSteps().Repaint));
+    // A line changed behind the window is read again by the repaint.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = 'Д-9' WHERE %3 = 3").arg(Physical("OPLATA"), Name("OPLATA", "N_DOG_M"), Name("OPLATA", "ID")));
+    for (int id : {1, 2, 3, 4}) {
+        SCOPED_TRACE(id);
+        At(id, "SUM_D");
+        OplColumnSteps().Repaint(*com);
+        QApplication::processEvents();
+        EXPECT_EQ(F("ID").AsInteger(), id);
+        EXPECT_EQ(window->Grid().SelectedField(), &F("SUM_D"));
+        // Painting every row in its own colours leaves the current line where it was.
+        window->Grid().viewport()->repaint();
+        EXPECT_EQ(F("ID").AsInteger(), id);
+    }
+    At(3, "SUM_D");
+    OplColumnSteps().Repaint(*com);
+    EXPECT_EQ(F("N_DOG_M").AsString().trimmed(), Q("Д-9"));
 }
 
 // F7 on a slot's rate: the rate chosen among the line's currency's rates in the rates book is
