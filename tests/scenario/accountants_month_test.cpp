@@ -13663,6 +13663,45 @@ MONTH_STEP(TheAccountantPicksADemandByF7AndColoursThePayments)
     EXPECT_EQ(stored, expected) << TextsSince(s.prompts, from).toStdString();
     s.Picture(QStringLiteral("settlements_demand_chosen"), journal->parentWidget());
 
+    // F9 ("Экранная форма") on the demand's number: the act's own screen form opens on that act;
+    // closing it leaves the journal on its line.
+    QString shownNumber;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        for (QLineEdit* e : w->findChildren<QLineEdit*>())
+            if (e->text().trimmed() == number) shownNumber = number;
+        s.Picture(QStringLiteral("settlements_demand_document"), w);
+        if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("bCancel"))) QTest::mouseClick(cancel, Qt::LeftButton);
+        else w->close();
+    });
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("NOM_D")));
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *opened; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownNumber, number);
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("ID_D")).AsString().trimmed(), act);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TIP_D, ID_D, NOM_D, DATA_D, NOMP_D, CONTROL FROM OPLATA")), expected);
+    // F9 on the partner's code of the line without a payer: the partner's card opens; cancelled,
+    // the line keeps no partner.
+    bool card = false;
+    auto partner = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        card = true;
+        s.Picture(QStringLiteral("settlements_partner_card"), w);
+        if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("bCancel"))) QTest::mouseClick(cancel, Qt::LeftButton);
+        else w->close();
+    });
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("COD1")));
+    QApplication::processEvents();
+    s.prompts.Answer(mrNo, S("Сохранить измененные данные?"));
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *partner; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(card);
+    if (lines.State() != dsBrowse) lines.Cancel();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 IS NULL")), QStringLiteral("1"));
+
     // "Цвет" on a payment's column: the payments' background, chosen in the colour dialog.
     grid.SetSelectedField(&lines.FieldByName(QStringLiteral("SUM_F")));
     QApplication::processEvents();

@@ -14,6 +14,7 @@
 #include "modules/settlements/forms/opl_data_windows.h"
 #include "fixedassets/default_forms.h"
 #include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
@@ -22,6 +23,7 @@
 #include "support/modal_window.h"
 #include "support/month_verbs.h"
 #include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_lookup_form.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -768,6 +770,101 @@ TEST_P(OplColumnsForms, ASlotsDocumentCommandsTellWhatIsMissing)
     window->Grid().viewport()->repaint();
     Picture(*window->window(), QStringLiteral("oplata_colours"));
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The repaint after a slot's document is closed reads the journal's rows again and keeps the
+// operator on the line he was on, whichever line it is and whatever order the server returns.
+TEST_P(OplColumnsForms, TheRepaintKeepsTheJournalOnItsLine)
+{
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    ASSERT_TRUE(bool(OplColumnSteps().Repaint));
+    // A line changed behind the window is read again by the repaint.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = 'Д-9' WHERE %3 = 3").arg(Physical("OPLATA"), Name("OPLATA", "N_DOG_M"), Name("OPLATA", "ID")));
+    for (int id : {1, 2, 3, 4}) {
+        SCOPED_TRACE(id);
+        At(id, "SUM_D");
+        OplColumnSteps().Repaint(*com);
+        QApplication::processEvents();
+        EXPECT_EQ(F("ID").AsInteger(), id);
+        EXPECT_EQ(window->Grid().SelectedField(), &F("SUM_D"));
+        // Painting every row in its own colours leaves the current line where it was.
+        window->Grid().viewport()->repaint();
+        EXPECT_EQ(F("ID").AsInteger(), id);
+    }
+    At(3, "SUM_D");
+    OplColumnSteps().Repaint(*com);
+    EXPECT_EQ(F("N_DOG_M").AsString().trimmed(), Q("Д-9"));
+}
+
+// F7 on a slot's rate: the rate chosen among the line's currency's rates in the rates book is
+// written, the slot's roubles follow it; Escape keeps the rate; without a currency code no
+// window opens.
+TEST_P(OplColumnsForms, F7OnARateTakesTheRateChosenInTheBook)
+{
+    for (const char* book : {"SPR_COD", "SPR_CURS"}) {
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(book), info));
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QLatin1String(book));
+        ASSERT_NO_THROW(t.CreateTable(false, true));
+    }
+    db->Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('%5', 'USD', 'USD')")
+                    .arg(Physical("SPR_COD"), Name("SPR_COD", "TIP"), Name("SPR_COD", "COD"), Name("SPR_COD", "KOD"), Q("ВАЛ")));
+    for (const auto& [code, day, rate] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"USD", "2024-01-10", "90.5"}, {"EUR", "2024-01-10", "99.25"}, {"USD", "2024-02-01", "91.75"}})
+        db->Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('%5', '%6', %7)")
+                        .arg(Physical("SPR_CURS"), Name("SPR_CURS", "KOD"), Name("SPR_CURS", "DATA"), Name("SPR_CURS", "KURS"),
+                             QLatin1String(code), QLatin1String(day), QLatin1String(rate)));
+    At(2, "KOD");
+    Type("KOD", QStringLiteral("USD"));
+    Type("KURS_D", QVariant());
+    Type("SUM_D_V", 100.0);
+    Lines().Post();
+    // F7 is the window's shortcut: the journal's window is the active one again after a look-up.
+    const auto Activate = [&] {
+        window->window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window->window(), 5000));
+    };
+    const auto pick = [&](bool take) {
+        QStringList rates;
+        auto seen = WhenModalWindow([](QWidget* w) { return qobject_cast<TLookupForm*>(w) != nullptr; }, [&, take](QWidget* w) {
+            auto* form = static_cast<TLookupForm*>(w);
+            if (TDataSet* data = form->Table()) {
+                TField* kurs = data->FindField(Name("SPR_CURS", "KURS"));
+                for (data->First(); kurs && !data->Eof(); data->Next()) rates << kurs->AsString().trimmed();
+                data->Last();
+            }
+            if (take) Picture(*form, QStringLiteral("oplata_rate_book"));
+            QTest::keyClick(&form->Grid(), take ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        At(2, "KURS_D");
+        Activate();
+        QTest::keyClick(&window->Grid(), Qt::Key_F7);
+        QApplication::processEvents();
+        if (Lines().State() != dsBrowse) Lines().Post();
+        EXPECT_TRUE(*seen);
+        return rates;
+    };
+    // Only the dollar's rates are offered; the last one (the latest) chosen.
+    EXPECT_EQ(pick(true), (QStringList{QStringLiteral("90.5"), QStringLiteral("91.75")}));
+    const QString stored = Stored(2, "KURS_D");
+    EXPECT_EQ(stored, QStringLiteral("91.7500"));
+    EXPECT_EQ(Stored(2, "SUM_D"), QStringLiteral("9175.0000"));
+    EXPECT_EQ(Stored(2, "SUM_D_V"), QStringLiteral("100.0000"));
+    // Escape: the rate as it was.
+    pick(false);
+    EXPECT_EQ(Stored(2, "KURS_D"), stored);
+    // Without a currency code: told, no window.
+    At(3, "KURS_F");
+    Activate();
+    prompts.Answer(mrOk, Q("Сначала задайте код валюты"));
+    QTest::keyClick(&window->Grid(), Qt::Key_F7);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(Stored(3, "KURS_F"), QStringLiteral("NULL"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OplColumnsForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
