@@ -586,11 +586,6 @@ void DeleteGroupStages(const TTransportNames& names, int group)
          {{QStringLiteral("grp"), group}});
 }
 
-void DeleteStageGroupStages(const TTransportNames& names, int group)
-{
-    InTransaction(names, T(TransportSettingsText::AuditDeleteGroup).arg(group), [&] { DeleteGroupStages(names, group); });
-}
-
 void DeleteStageGroup(const TTransportNames& names, int group, bool withStages)
 {
     TTblInfo groups;

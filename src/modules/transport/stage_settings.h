@@ -148,5 +148,3 @@ QString CopyStage(const TTransportNames& names, const QString& sourceDatabase, c
 // the stage's field maps and goods sections; the stages of a group with theirs.
 void DeleteStageMaps(const TTransportNames& names, const QString& code);
 void DeleteGroupStages(const TTransportNames& names, int group);
-// The stages of a group with their maps and sections, in one transaction of their own.
-void DeleteStageGroupStages(const TTransportNames& names, int group);

@@ -20,6 +20,7 @@
 #include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
+#include <QTimer>
 #include <QAction>
 #include <QApplication>
 #include <QPointer>
@@ -183,23 +184,32 @@ void BeforeDelete(TDataSet& table)
         withStages = answer == 0;
     }
     RequireAdministratorRight();
-    if (!withStages) {
-        // Only the group goes: its stages keep their group code and stay under "Все группы".
-        if (TransportTfCom()) TransportTfCom()->GroupRecordsStay = true;
-        return;
-    }
-    // The group's stages go first, by the group's own code, so that the tree finds the group
-    // empty and deletes its row.
-    DeleteStageGroupStages(*names, group);
-    if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
-    CloseDeletedStageWindows();
+    // The tree deletes the group although it shows records: they stay, or they go with it.
+    if (TransportTfCom()) TransportTfCom()->GroupRecordsStay = true;
+    // Without them only the group goes: its stages keep their group code and stay under
+    // "Все группы". With them the stages, their maps and sections go in the transaction of the
+    // group row's own delete, so that a failing delete keeps them all.
+    // The tree does not pass the group's delete to AfterDelete: once the transaction is over, the
+    // stages' table is refreshed and the windows of the stages that went close (a rolled-back
+    // delete leaves their stages, and the windows stay).
+    t.FOnRecordDeleted = withStages ? TDataSetNotify([names, group](TDataSet&) {
+        DeleteGroupStages(*names, group);
+        QTimer::singleShot(0, [] {
+            if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
+            CloseDeletedStageWindows();
+        });
+    })
+                                    : TDataSetNotify();
 }
 
 void AfterDelete(TDataSet& table)
 {
     TXTable& t = X(table);
     t.FOnRecordDeleted = nullptr;
-    if (!IsStages(table)) RefreshTableForms(QStringLiteral("TRANSP"));
+    if (!IsStages(table)) {
+        if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
+        RefreshTableForms(QStringLiteral("TRANSP"));
+    }
     CloseDeletedStageWindows();
 }
 

@@ -289,6 +289,38 @@ TEST_P(TransportStagesForm, AGroupIsDeletedWithItsStagesAndTheirWindowsClose)
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
 
+// "Удалить группу вместе с этими записями" with a group row whose delete fails: the stages,
+// their maps and sections go in the same transaction, so all of them stay with the group.
+TEST_P(TransportStagesForm, AFailingGroupDeleteKeepsItsStages)
+{
+    ScriptedPrompts prompts;
+    TTfWndForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TTfTreeForm*>(w);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->GroupTable, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const auto found = tree.findItems(QStringLiteral("Пример"), Qt::MatchStartsWith | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree.scrollToItem(found.front());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    const auto state = [&] {
+        return QStringList{Rows(QStringLiteral("SELECT COD FROM TRANSGRP ORDER BY COD")).join(u','),
+                           Rows(QStringLiteral("SELECT ETAP, SUBCOD FROM TRANSP ORDER BY ETAP")).join(u','),
+                           Rows(QStringLiteral("SELECT ETAP, TOVRAZD, PRIEM FROM TRANS_FL ORDER BY ETAP, TOVRAZD, PRIEM")).join(u','),
+                           Rows(QStringLiteral("SELECT ETAP, CODTOV FROM TRANSTOV ORDER BY ETAP, CODTOV")).join(u',')};
+    };
+    const QStringList before = state();
+    form->GroupTable->FBeforeRowDelete = [](TDataSet&, TXTransaction&) { throw Exception(QStringLiteral("Группа занята")); };
+    prompts.AnswerChoice(0).Answer(mrOk, QStringLiteral("Группа занята"));
+    form->findChild<QAction*>(QStringLiteral("TreeDelete"))->trigger();
+    QApplication::processEvents();
+    form->GroupTable->FBeforeRowDelete = nullptr;
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(tree.findItems(QStringLiteral("Пример"), Qt::MatchStartsWith | Qt::MatchRecursive).isEmpty());
+}
+
 // "Удалить только группу, а записи оставить": the group's row goes, its stages stay with their
 // group code, maps and sections, under "Все группы", and an open stage window stays open.
 TEST_P(TransportStagesForm, AGroupIsDeletedAloneAndItsStagesStay)
