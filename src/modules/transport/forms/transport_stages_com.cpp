@@ -1,5 +1,6 @@
 #include "modules/transport/forms/transport_stages_com.h"
 
+#include "admin/audit_log.h"
 #include "common/app_exception.h"
 #include "config/store_environment.h"
 #include "commondb/commondb_seams.h"
@@ -194,6 +195,9 @@ void BeforeDelete(TDataSet& table)
     // delete leaves their stages, and the windows stay).
     t.FOnRecordDeleted = withStages ? TDataSetNotify([names, group](TDataSet&) {
         DeleteGroupStages(*names, group);
+        // Noted as the other changes of the stages' descriptions are.
+        TChangeMetaDataEvent event(T(TransportSettingsText::AuditDeleteGroup).arg(group));
+        AuditLog().Write(&event);
         QTimer::singleShot(0, [] {
             if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
             CloseDeletedStageWindows();
