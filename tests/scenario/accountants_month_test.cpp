@@ -12759,6 +12759,61 @@ MONTH_STEP(TheTableListHoldsTheSettlementsJournal)
     main->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 
+// The accountant opens "Авансовые отчеты" from "Документы", stands on the sample advance report
+// by the keys and puts it under settlements control with Shift+F3: each receipt of its
+// breakdown, kept in no register, is taken from the breakdown, and the journal gets one line
+// per receipt, the report in the payment slot and the receipt in the demand slot, with the
+// receipt's amount and partner as the breakdown holds them.
+MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Авансовые отчеты");
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AVOT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AVOT"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    const QString report = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 21")).trimmed();
+    ASSERT_FALSE(report.isEmpty());
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    TXTable& rows = *ree->Table();
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), report);
+    EXPECT_EQ(rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(),
+              Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(report)).trimmed());
+    s.Picture(QStringLiteral("ree_avot"), ree->parentWidget());
+    QAction* control = nullptr;
+    for (QAction* a : ree->PopupMenu()->actions())
+        if (a->shortcut() == QKeySequence(QStringLiteral("Shift+F3"))) control = a;
+    if (!control || !control->isVisible()) {
+        ree->Close();
+        GTEST_SKIP() << "the registers do not yet put a document under settlements control (Shift+F3 is hidden)";
+    }
+    // What the journal must hold, from the breakdown.
+    const QStringList breakdown = RowsText(QStringLiteral("SELECT COD1, TYP_D, N_DOK, SUM_D FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 21 "
+                                                          "ORDER BY N_PP")
+                                               .arg(report));
+    ASSERT_EQ(breakdown.size(), 2);
+    QStringList expected;
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(report)).trimmed();
+    for (const QString& row : breakdown) {
+        const QStringList cells = row.split(u'|');
+        s.prompts.AnswerChoice(0, cells[2]);
+        expected << QStringList({cells[0], QStringLiteral("-"), QStringLiteral("21"), report, number, cells[3], cells[1], cells[2], cells[3]})
+                        .join(u'|');
+    }
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return s.prompts.AllAnswered(); })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT COD1, CONTROL, TIP_F, ID_F, NOM_F, SUM_F, TIP_D, NOM_D, SUM_D FROM OPLATA "
+                                      "WHERE TIP_F = 21 ORDER BY ID")),
+              expected);
+    // The journal's total for the report is the breakdown's.
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUM_F) FROM OPLATA WHERE TIP_F = 21 AND ID_F = %1").arg(report)),
+              Number(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE TIP_D = 21 AND ID_D = %1").arg(report)));
+    ree->Close();
+}
+
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
 // line to the history of changes on "Версия" and saves; the stored description carries the
 // line with its author and time, and its fields and database as they were.
