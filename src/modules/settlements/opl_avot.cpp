@@ -499,9 +499,9 @@ bool TAvansOplat::JournalPass(TMasOplatOpts* mass, int mode, TWaitBox* wait, con
                                 mbYes | mbNo, mrYes) != mrYes) {
                     clean = fill = tie = add = adjust = false;
                 }
+                // A refused or declined report keeps its lines as they are, its requisites too.
+                if (!fill) s.requisitesAgree = true;
             }
-            // A refused or declined report keeps its lines as they are, its requisites too.
-            if (!fill) s.requisitesAgree = true;
         } else {
             fill = add = adjust = true;
             if (mode > 2) {

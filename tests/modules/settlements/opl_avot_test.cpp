@@ -337,6 +337,26 @@ TEST_P(AvansReport, TheBreakdownRowsAreCheckedAndTaken)
     }
 }
 
+// A document of both kinds goes into both its slots, and is looked for there: a second run
+// finds the report with it and writes nothing.
+TEST_P(AvansReport, ADocumentOfBothKindsIsFoundInBothSlots)
+{
+    Breakdown({{108, 32, "СФ-3", 300}});
+    const QString line = Line(108, "30|50|АО-5|300", "32|СФ-3|300", "32|СФ-3|300");
+    for (const int run : {1, 2}) {
+        SCOPED_TRACE(run);
+        ScriptedPrompts p;
+        p.AnswerChoice(0);
+        if (run == 2) p.Answer(mrOk);
+        TMasOb places;
+        ReportPlaces(places);
+        TAvansOplat report(2, 1);
+        EXPECT_EQ(report.IncludeAvansReport(ReportType(), places, nullptr, 3, nullptr), run == 1);
+        EXPECT_EQ(Rows(QLatin1String(kLines)), QStringList{line});
+        if (run == 2) EXPECT_EQ(p.Texts().last(), QStringLiteral("Документ оплаты уже включен в журнал взаиморасчетов"));
+    }
+}
+
 // A mass run asks nothing: the source of the report's data decides for a document missing
 // from its register, and a bad row is left to the choice of the run.
 TEST_P(AvansReport, AMassRunTakesItsSource)
