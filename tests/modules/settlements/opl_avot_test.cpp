@@ -406,7 +406,8 @@ TEST_P(AvansReport, TheJournalIsBroughtIntoLineWithTheBreakdown)
     const QString both = Line(105, "30|50|АО-5|600", "31|С-1|600") + u'\n' + Line(106, "30|50|АО-5|400", "31|С-2|400");
     const QString again = QStringLiteral("Документ оплаты уже включен в журнал, но\n");
     const QString fix = QStringLiteral(".\nБудем подправлять журнал взаиморасчетов?");
-    enum Start { Empty, Exactly, Larger, Posted, FreeLarger, FreeEqual, FreeOfNobody, FreeBesideShipment, OtherDate, PartOtherDate };
+    enum Start { Empty, Exactly, Larger, Posted, FreeLarger, FreeEqual, FreeOfNobody, FreeBesideShipment, OtherDate, PartOtherDate,
+                 DocumentFree, DocumentFreeLarger };
     struct Case {
         const char* what;
         Start start;
@@ -439,6 +440,11 @@ TEST_P(AvansReport, TheJournalIsBroughtIntoLineWithTheBreakdown)
         {"a free line beside a shipment loses the report", FreeBesideShipment, 1, {mrYes}, true,
          QStringLiteral("107|-|NULL|NULL|NULL|NULL|NULL|NULL|NULL|33|Н-5|300\n") + both,
          {again + "без документов расшифровки и на меньшую общую сумму" + fix}},
+        {"a free line of a document gets the report", DocumentFree, 1, {}, true, both, {}},
+        {"a larger free line of a document gives the rest a line of its own", DocumentFreeLarger, 1, {}, true,
+         Line(105, "30|50|АО-5|600", "31|С-1|600") + u'\n' + Line(105, "NULL|NULL|NULL|NULL", "31|С-1|300") + u'\n' +
+             Line(106, "30|50|АО-5|400", "31|С-2|400"),
+         {}},
         {"requisites changed: Yes corrects them", OtherDate, 1, {mrYes}, true, both,
          {"Документ оплаты уже включен в журнал взаиморасчетов,\nно некоторые его реквизиты, очевидно, были изменены.\n"
           "Привести реквизиты документа в журнале в соответствие?"}},
@@ -464,6 +470,8 @@ TEST_P(AvansReport, TheJournalIsBroughtIntoLineWithTheBreakdown)
             break;
         case Posted: Journal(105, 500, 31, 77, "С-77", 500, 31); break;
         case FreeLarger: Journal(105, 1000); break;
+        case DocumentFree: Journal(105, 0, 31, 1, "С-1", 600); break;
+        case DocumentFreeLarger: Journal(105, 0, 31, 1, "С-1", 900); break;
         case FreeEqual: Journal(105, 600); break;
         case FreeOfNobody: Journal(107, 300); break;
         case FreeBesideShipment: Journal(107, 300, 0, 0, nullptr, 0, 0, "Н-5"); break;
