@@ -1,4 +1,5 @@
-// A period's amortisation posted into the journal on SQLite: PostAmortRows for 100,000 cards
+// A period's amortisation posted into the journal on SQLite (--firebird: embedded Firebird,
+// --server: the tests' Firebird server): PostAmortRows for 100,000 cards
 // (one line with one analytics row each, the marks of OC_AMORT and OC_AMORT_CH written in the
 // operation's transaction, one transaction per card) against plain prepared statements doing
 // the same writes: the G_X, G_X_ANCD and G_X_NOMS rows and the marks of the card's OC_AMORT and
@@ -10,6 +11,7 @@
 #include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
+#include "bench_engine.h"
 
 #include "accounting/buh_period.h"
 #include "configdb/config_db.h"
@@ -46,25 +48,31 @@ struct Fixture : BenchDatabase {
         // The cost account is kept by department: each line has one analytics row.
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('20', 'отд', NULL)"));
         db.Execute(QStringLiteral("INSERT INTO PLAN_CH VALUES ('02', NULL, NULL)"));
-        db.Execute(QStringLiteral("CREATE TABLE OC_AMORT (PERIOD VARCHAR(6) NOT NULL, COD INTEGER NOT NULL, INW VARCHAR(20), "
-                                  "OTDEL VARCHAR(10), CH_ZT VARCHAR(8), CHT_AMO VARCHAR(8), SAMO DOUBLE, NOM INTEGER, "
-                                  "NOM_PROV INTEGER, PRIMARY KEY (PERIOD, COD))"));
-        db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_INW ON OC_AMORT (INW, PERIOD)"));
+        // The card's rows and the plain side's copies of them, indexed alike.
+        for (const char* prefix : {"", "P_"}) {
+            const QString p = QLatin1String(prefix);
+            db.Execute(QStringLiteral("CREATE TABLE %1OC_AMORT (PERIOD VARCHAR(6) NOT NULL, COD INTEGER NOT NULL, INW VARCHAR(20), "
+                                      "OTDEL VARCHAR(10), CH_ZT VARCHAR(8), CHT_AMO VARCHAR(8), SAMO DOUBLE PRECISION, NOM INTEGER, "
+                                      "NOM_PROV INTEGER, PRIMARY KEY (PERIOD, COD))")
+                           .arg(p));
+            db.Execute(QStringLiteral("CREATE INDEX %1OC_AMORT_INW ON %1OC_AMORT (INW, PERIOD)").arg(p));
+            db.Execute(QStringLiteral("CREATE TABLE %1OC_AMORT_CH (PERIOD VARCHAR(6) NOT NULL, INW VARCHAR(20) NOT NULL, "
+                                      "CH_ZT VARCHAR(8) NOT NULL, CHT_AMO VARCHAR(8), SAM DOUBLE PRECISION, NOM INTEGER, "
+                                      "NOM_PROV INTEGER, PRIMARY KEY (PERIOD, INW, CH_ZT))")
+                           .arg(p));
+        }
         db.Execute(QStringLiteral("CREATE INDEX OC_AMORT_PER_INW ON OC_AMORT (PERIOD, INW)"));
-        db.Execute(QStringLiteral("CREATE TABLE OC_AMORT_CH (PERIOD VARCHAR(6) NOT NULL, INW VARCHAR(20) NOT NULL, "
-                                  "CH_ZT VARCHAR(8) NOT NULL, CHT_AMO VARCHAR(8), SAM DOUBLE, NOM INTEGER, NOM_PROV INTEGER, "
-                                  "PRIMARY KEY (PERIOD, INW, CH_ZT))"));
-        db.Execute(QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) "
-                                  "INSERT INTO OC_AMORT SELECT '202403', X, printf('%08d', X), printf('%02d', X % 20), "
-                                  "'20', '02', 100 + X % 100, NULL, NULL FROM C")
-                       .arg(kCards));
-        db.Execute(QStringLiteral("INSERT INTO OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM OC_AMORT"));
-        // The plain side marks copies of its own, indexed alike.
-        db.Execute(QStringLiteral("CREATE TABLE P_OC_AMORT AS SELECT * FROM OC_AMORT"));
-        db.Execute(QStringLiteral("CREATE UNIQUE INDEX P_OC_AMORT_PK ON P_OC_AMORT (PERIOD, COD)"));
-        db.Execute(QStringLiteral("CREATE INDEX P_OC_AMORT_INW ON P_OC_AMORT (INW, PERIOD)"));
-        db.Execute(QStringLiteral("CREATE TABLE P_OC_AMORT_CH AS SELECT * FROM OC_AMORT_CH"));
-        db.Execute(QStringLiteral("CREATE UNIQUE INDEX P_OC_AMORT_CH_PK ON P_OC_AMORT_CH (PERIOD, INW, CH_ZT)"));
+        MakeBenchSeries(db.Handle(), QStringLiteral("BENCH_C"), kCards);
+        for (const char* prefix : {"", "P_"}) {
+            const QString p = QLatin1String(prefix);
+            db.Execute(QStringLiteral("INSERT INTO %1OC_AMORT SELECT '202403', X, %2, %3, '20', '02', 100 + %4, NULL, NULL "
+                                      "FROM BENCH_C")
+                           .arg(p, BenchPadded(QStringLiteral("X"), 8), BenchPadded(BenchMod(QStringLiteral("X"), QStringLiteral("20")), 2),
+                                BenchMod(QStringLiteral("X"), QStringLiteral("100"))));
+            db.Execute(QStringLiteral("INSERT INTO %1OC_AMORT_CH SELECT PERIOD, INW, CH_ZT, CHT_AMO, SAMO, NULL, NULL FROM %1OC_AMORT")
+                           .arg(p));
+        }
+        BenchRefreshStatistics(db.Handle());
         UseBenchDictionary(dir.path());
         DescribeBenchJournalTables({{"OTD", 1, 10, 0}});
         DescribeBenchTable(QStringLiteral("OC_AMORT"),
@@ -138,20 +146,25 @@ void BM_PlainInserts(benchmark::State& state)
         timer.start();
         BenchStretch spent("plain");
         QSqlQuery line(f.db.Handle()), anal(f.db.Handle()), nom(f.db.Handle()), mark(f.db.Handle()), markCh(f.db.Handle());
-        line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, OTD) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
-        nom.prepare(QStringLiteral("INSERT INTO P_G_X_NOMS (PERIOD, NOM, NOM_PROV) VALUES (?, ?, ?)"));
-        // The card's rows without marks of another operation take the operation's.
-        mark.prepare(QStringLiteral("UPDATE P_OC_AMORT SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
-                                    "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
-        markCh.prepare(QStringLiteral("UPDATE P_OC_AMORT_CH SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
-                                      "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
+        auto prepare = [&] {
+            for (QSqlQuery* q : {&line, &anal, &nom, &mark, &markCh}) *q = QSqlQuery(f.db.Handle());
+            line.prepare(QStringLiteral("INSERT INTO P_G_X (NOM_PROV, NOM, DATA_D, V_DBT, C_KRT, S_SUM, S_SUM_V, OTD) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            anal.prepare(QStringLiteral("INSERT INTO P_G_X_ANCD (ID, SIDE, ANAL_CODE, S_SUM, S_SUM_V) VALUES (?, ?, ?, ?, ?)"));
+            nom.prepare(QStringLiteral("INSERT INTO P_G_X_NOMS (PERIOD, NOM, NOM_PROV) VALUES (?, ?, ?)"));
+            // The card's rows without marks of another operation take the operation's.
+            mark.prepare(QStringLiteral("UPDATE P_OC_AMORT SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
+                                        "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
+            markCh.prepare(QStringLiteral("UPDATE P_OC_AMORT_CH SET NOM = ?, NOM_PROV = ? WHERE INW = ? AND PERIOD = ? "
+                                          "AND (NOM_PROV = 0 OR NOM_PROV IS NULL)"));
+        };
+        if (!BenchPreparesPerTransaction()) prepare();
         const QDate day(2024, 3, 31);
         const QString period = QStringLiteral("202403");
         for (int i = 1; i <= kCards; ++i) {
             const QString dept = QStringLiteral("%1").arg(i % 20, 2, 10, QLatin1Char('0'));
             f.db.StartTransaction();
+            if (BenchPreparesPerTransaction()) prepare();
             line.bindValue(0, i);
             line.bindValue(1, i);
             line.bindValue(2, day);
@@ -206,8 +219,8 @@ BENCHMARK(BM_PostAmortRows)->Unit(benchmark::kMillisecond)->Iterations(1)->UseMa
 
 BENCH_MAIN_THEN([] {
     if (g_postSeconds <= 0 || g_plainSeconds <= 0) return;
-    std::printf("%d cards: the posting %.3f s, plain statements %.3f s: ratio %.2f (target 2)\n", kCards, g_postSeconds,
-                g_plainSeconds, g_postSeconds / g_plainSeconds);
+    std::printf("%d cards%s: the posting %.3f s, plain statements %.3f s: ratio %.2f (target 2)\n", kCards, BenchEngineText(),
+                g_postSeconds, g_plainSeconds, g_postSeconds / g_plainSeconds);
     BenchPrintRatio("the posting", "posting", "plain", 2);
     // The fixture's tables are in both; the posting holds no card's rows after the card.
     if (g_plainPeakKb > 0) {

@@ -27,6 +27,44 @@
 
 #include <time.h>
 
+// The database server a bench's database is on: SQLite, or, for the benches whose fixture can
+// be made there (they include bench_engine.h), embedded Firebird with --firebird and the tests'
+// Firebird server with --server.
+enum class TBenchEngine { Sqlite, Firebird, Server };
+inline TBenchEngine& BenchEngine()
+{
+    static TBenchEngine engine = TBenchEngine::Sqlite;
+    return engine;
+}
+
+class TDatabase;
+// Makes the alias of a bench's database on the chosen server (set by bench_engine.h).
+using TBenchAliasMaker = void (*)(TDatabase& db, const QString& folder, const QString& alias);
+inline TBenchAliasMaker& BenchAliasMaker()
+{
+    static TBenchAliasMaker maker = nullptr;
+    return maker;
+}
+
+// Takes --firebird and --server out of the arguments before the benchmark library reads them;
+// a bench that cannot run there leaves them, and the library refuses them.
+inline void TakeBenchEngine(int& argc, char** argv)
+{
+    if (!BenchAliasMaker()) return;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--firebird") == 0)
+            BenchEngine() = TBenchEngine::Firebird;
+        else if (std::strcmp(argv[i], "--server") == 0)
+            BenchEngine() = TBenchEngine::Server;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+}
+
+
 inline int& BenchFailures()
 {
     static int failures = 0;
@@ -119,6 +157,13 @@ inline void BenchPrintRatio(const char* what, const char* key, const char* plain
 // WHAT names the figure (a ratio against the plain side unless it says otherwise).
 inline bool BenchTarget(const QString& what, double value, double target)
 {
+    if (BenchEngine() == TBenchEngine::Server) {
+        // The server's work is done in its own process, its commits wait for its disk: shown only.
+        std::printf("[figure] %s on the Firebird server (at most %g on the others): %.2f\n", qUtf8Printable(what), target,
+                    value);
+        std::fflush(stdout);
+        return true;
+    }
     const bool met = std::isfinite(value) && value <= target;
     std::printf("[target] %s: %.2f, at most %g: %s\n", qUtf8Printable(what), value, target, met ? "met" : "NOT MET");
     std::fflush(stdout);
@@ -331,6 +376,7 @@ int RunBenchMain(int& argc, char** argv, TAfter&& after)
 {
     ReadTimeZoneOnce();
     UseBenchPrompts();
+    TakeBenchEngine(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

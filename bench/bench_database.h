@@ -1,6 +1,8 @@
 #pragma once
-// A SQLite database of its own for one benchmark run, under the alias "BENCH" or the one given.
+// A SQLite database of its own for one benchmark run, under the alias "BENCH" or the one given
+// (or on the Firebird server the arguments chose: bench_engine.h).
 
+#include "bench_checks.h"
 #include "platform/db/database.h"
 #include "platform/db/session.h"
 
@@ -20,9 +22,12 @@ struct BenchDatabase {
     explicit BenchDatabase(const QString& alias = QStringLiteral("BENCH"))
     {
         Session().SetInstallationDir(dir.path());
-        Session().AddAlias(alias, QStringLiteral("STANDARD"),
-                           {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
-                            QStringLiteral("CREATE=TRUE")});
+        if (BenchEngine() != TBenchEngine::Sqlite && BenchAliasMaker())
+            BenchAliasMaker()(db, dir.path(), alias);
+        else
+            Session().AddAlias(alias, QStringLiteral("STANDARD"),
+                               {QStringLiteral("PATH=") + dir.path(), QStringLiteral("DATABASE NAME=bench.db"),
+                                QStringLiteral("CREATE=TRUE")});
         db.DatabaseName = alias;
         db.AliasName = alias;
         db.Open();
@@ -54,11 +59,11 @@ inline void MakeBenchJournalTables(TDatabase& db, const QString& extraLineColumn
     for (const char* prefix : {"", "P_"}) {
         const QString p = QLatin1String(prefix);
         db.Execute(QStringLiteral("CREATE TABLE %1G_X (NOM_PROV INTEGER NOT NULL PRIMARY KEY, NOM INTEGER, DATA_D DATE, "
-                                  "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE, S_SUM_V DOUBLE%2)")
+                                  "V_DBT VARCHAR(8), C_KRT VARCHAR(8), S_SUM DOUBLE PRECISION, S_SUM_V DOUBLE PRECISION%2)")
                        .arg(p, extraLineColumns));
         db.Execute(QStringLiteral("CREATE TABLE %1G_X_ANCD (ID INTEGER, SIDE VARCHAR(1), ANAL_CODE VARCHAR(12), "
                                   "ANAL_CODE2 VARCHAR(12), ANAL_CODE3 VARCHAR(12), ANAL_CODE4 VARCHAR(12), "
-                                  "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE, S_SUM_V DOUBLE)")
+                                  "ANAL_CODE5 VARCHAR(12), S_SUM DOUBLE PRECISION, S_SUM_V DOUBLE PRECISION)")
                        .arg(p));
         db.Execute(QStringLiteral("CREATE INDEX %1G_X_ANCD_I ON %1G_X_ANCD (ID)").arg(p));
         db.Execute(QStringLiteral("CREATE INDEX %1G_X_ND ON %1G_X (NOM, DATA_D)").arg(p));

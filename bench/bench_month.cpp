@@ -11,11 +11,11 @@
 //   bench_month --growth M          also M cards, and each step's time at M against N (linear:
 //                                   at most 1.1 times M/N; 5.5 for 500,000 against 100,000),
 //                                   shown beside the plain statements' own growth
-//   bench_month --firebird          the amortisation run on embedded Firebird (by CPU, at most
-//                                   1.5); the other steps have SQLite fixtures only
-//   bench_month --server            the amortisation run on a Firebird server of its own (the
-//                                   tests' server, 127.0.0.1), by the clock, shown only (the
-//                                   work is in the server's process); the other steps on SQLite
+//   bench_month --firebird          every step on embedded Firebird (the amortisation run by
+//                                   CPU, at most 1.5; the others by the clock, their own targets)
+//   bench_month --server            every step on a Firebird server of its own (the tests'
+//                                   server, 127.0.0.1), by the clock, shown only (the work is in
+//                                   the server's process)
 //
 // For every step and size: its time, its ratio against the plain statements (the step's own
 // bench's target), and its memory peak in MB (the posting: its own peak within its process,
@@ -181,11 +181,11 @@ TFigures ReadCloseQueries(const TChild& c)
 
 const TStep kSteps[] = {
     {"the amortisation run", "bench_oc_run", nullptr, 2, ReadRun, true},
-    {"the posting of the period", "bench_amort_post", "AMORT_POST_BENCH_CARDS", 2, ReadPosting},
-    {"the summary by departments", "bench_svod_build", "SVOD_BENCH_CARDS", 2, ReadSummary},
-    {"the close and the reopening, card by card", "bench_oc_close", "OC_CLOSE_BENCH_CARDS", 2, ReadCloseCommands},
+    {"the posting of the period", "bench_amort_post", "AMORT_POST_BENCH_CARDS", 2, ReadPosting, true},
+    {"the summary by departments", "bench_svod_build", "SVOD_BENCH_CARDS", 2, ReadSummary, true},
+    {"the close and the reopening, card by card", "bench_oc_close", "OC_CLOSE_BENCH_CARDS", 2, ReadCloseCommands, true},
     {"the close and the reopening by the stored queries", "bench_oc_close_new", "OC_CLOSE_NEW_BENCH_CARDS", 3,
-     ReadCloseQueries},
+     ReadCloseQueries, true},
 };
 
 // The child's output, indented so that its own figure lines stay out of scripts/bench's table.
@@ -217,17 +217,19 @@ TFigures Measure(const TStep& step, int cards, TEngine engine)
     if (onFirebird) args << QStringLiteral("--firebird");
     if (onServer) args << QStringLiteral("--server");
     const TChild child = RunChild(exe, args, step.sizeEnv, cards);
-    TFigures f = (onFirebird ? ReadRunByCpu : step.read)(child);
-    if (onServer) f.walKb = -1;  // the server's database keeps no -wal file
-    // Embedded Firebird's run against its plain INSERTs: its bench's own target. The server's
-    // run has none (its bench shows it only).
-    const double target = onFirebird ? 1.5 : onServer ? 0 : step.target;
+    // The amortisation run on embedded Firebird is measured by CPU against its plain INSERTs, at
+    // most 1.5 (its bench's own target); the other steps there by the clock, with their own
+    // targets. On the server every step is shown only: its work is in the server's process.
+    const bool byCpu = onFirebird && step.read == ReadRun;
+    TFigures f = (byCpu ? ReadRunByCpu : step.read)(child);
+    if (onServer || onFirebird) f.walKb = -1;  // a Firebird database keeps no -wal file
+    const double target = byCpu ? 1.5 : onServer ? 0 : step.target;
     if (f.peakKb == 0) f.peakKb = child.peakKb;
     std::printf("%s: %.2f s, plain statements %.2f s, %.2f times (%s%s); memory peak %.1f MB; the whole "
                 "step with its fixture %.1f s\n",
                 qUtf8Printable(what), f.seconds, f.plain, f.plain > 0 ? f.seconds / f.plain : 0.0,
                 target > 0 ? qUtf8Printable(QStringLiteral("at most %1").arg(target)) : "shown only",
-                onFirebird ? ", by CPU" : "", double(f.peakKb) / 1024.0, child.wall);
+                byCpu ? ", by CPU" : "", double(f.peakKb) / 1024.0, child.wall);
     Echo(child.out);
     if (child.exitCode != 0) {
         // Its own failures are on its standard error, which is ours; its missed targets are named.
@@ -243,7 +245,7 @@ TFigures Measure(const TStep& step, int cards, TEngine engine)
         BenchFail(what + QStringLiteral(": its bench did not tell its times"));
         return {};
     }
-    const QString ratio = what + QStringLiteral(" / plain statements%1").arg(onFirebird ? QStringLiteral(", by CPU") : QString());
+    const QString ratio = what + QStringLiteral(" / plain statements%1").arg(byCpu ? QStringLiteral(", by CPU") : QString());
     if (target > 0)
         BenchTarget(ratio, f.seconds / f.plain, target);
     else

@@ -1,4 +1,5 @@
-// Closing and reopening a period of 100,000 cards on SQLite, card by card through the period
+// Closing and reopening a period of 100,000 cards on SQLite (--firebird: embedded Firebird,
+// --server: the tests' Firebird server), card by card through the period
 // commands, against plain prepared UPDATEs of the same card fields and marks, one transaction
 // per card; the commands should stay within 2 times of them (the ratio, by the clock and by
 // CPU, is printed at the end). The parameter database and the installation's per-card procedures (empty here) are set up as a program has them; both
@@ -13,11 +14,13 @@
 #include "platform/db/database.h"
 #include "tableforms/tf_event_procs.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include "bench_checks.h"
 #include "bench_dictionary.h"
+#include "bench_engine.h"
 #include "bench_oc_engine.h"
 
 #include <map>
@@ -102,6 +105,7 @@ struct Fixture : OCEngineBench {
             n.exec();
         }
         db.Commit();
+        BenchRefreshStatistics(db.Handle());
 
         auto describe = [](const char* table, const QStringList& numbers, const QStringList& texts, const QStringList& dates) {
             TTblInfo info;
@@ -183,14 +187,21 @@ void PlainPass(TDatabase& db, bool close)
     cards.exec(QStringLiteral("SELECT COD FROM OC_NOM ORDER BY COD"));
     std::vector<int> codes;
     while (cards.next()) codes.push_back(cards.value(0).toInt());
+    cards = QSqlQuery();
     QStringList sets;
     for (const char* f : kAmounts) sets << QString::fromLatin1(f) + QStringLiteral(" = ?");
-    card.prepare(QStringLiteral("UPDATE OC_NOM SET %1, DBBOD = ? WHERE COD = ?").arg(sets.join(',')));
-    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
+    auto prepare = [&] {
+        card = QSqlQuery(h);
+        mark = QSqlQuery(h);
+        card.prepare(QStringLiteral("UPDATE OC_NOM SET %1, DBBOD = ? WHERE COD = ?").arg(sets.join(',')));
+        mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
+    };
+    if (!BenchPreparesPerTransaction()) prepare();
     for (int cod : codes) {
         h.transaction();
+        if (BenchPreparesPerTransaction()) prepare();
         for (size_t i = 0; i < std::size(kAmounts); ++i) card.bindValue(int(i), close ? 110.0 + double(i) : 100.0);
-        card.bindValue(int(std::size(kAmounts)), close ? QStringLiteral("2004-01-31") : QStringLiteral("2003-12-31"));
+        card.bindValue(int(std::size(kAmounts)), close ? QDate(2004, 1, 31) : QDate(2003, 12, 31));
         card.bindValue(int(std::size(kAmounts)) + 1, cod);
         card.exec();
         mark.bindValue(0, close ? QVariant(1) : QVariant(QMetaType::fromType<int>()));
@@ -222,4 +233,7 @@ void BM_PlainCloseAndOpen(benchmark::State& state)
 BENCHMARK(BM_PlainCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_CommandsCloseAndOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCH_MAIN_THEN([] { BenchPrintRatio("close + open of the period", "commands", "plain", 2); })
+BENCH_MAIN_THEN([] {
+    std::printf("%d cards%s\n", kCards, BenchEngineText());
+    BenchPrintRatio("close + open of the period", "commands", "plain", 2);
+})

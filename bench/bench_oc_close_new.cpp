@@ -1,4 +1,5 @@
-// Closing and reopening a period of the run by stored queries on SQLite: the default
+// Closing and reopening a period of the run by stored queries on SQLite (--firebird: embedded
+// Firebird, --server: the tests' Firebird server): the default
 // installation's tables and queries, 100,000 cards in 200 departments with their amortisation
 // rows of the month not yet in the cards; the close (carry, month query of every department,
 // mark, settings) and the reopening, against plain prepared statements writing the same rows:
@@ -17,6 +18,7 @@
 //                                 0.3 s
 
 #include "bench_checks.h"
+#include "bench_engine.h"
 #include "config/config_base.h"
 #include "config/dat_path.h"
 #include "configdb/config_db.h"
@@ -36,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <cstdio>
@@ -125,39 +128,81 @@ qint64 Count(TDatabase& db, const QString& sql)
 const QString kCardColumns = QStringLiteral("COD, PERIOD, S_IZNOC, AMMEC, OSTCTOIM, S_IZNOV, AVMEC, OSTCTOIV, AMMEC_KR, AVMEC_KR");
 const QString kMonthColumns = QStringLiteral("PERIOD, COD, ON_CARD");
 
-// Copies of the written columns in temporary tables under the prefix.
-void Keep(TDatabase& db, const QString& prefix)
+// The written columns as they stand, row by row (each row its values as text, in key order).
+struct TKept {
+    std::vector<QStringList> cards, month;
+};
+
+std::vector<QStringList> ReadRows(TDatabase& db, const QString& columns, const QString& table, const QString& order)
 {
-    Exec(db, QStringLiteral("CREATE TEMP TABLE %1_NOM AS SELECT %2 FROM OC_NOM").arg(prefix, kCardColumns));
-    Exec(db, QStringLiteral("CREATE TEMP TABLE %1_AMORT AS SELECT %2 FROM OC_AMORT").arg(prefix, kMonthColumns));
-    Exec(db, QStringLiteral("CREATE INDEX %1_NOM_COD ON %1_NOM (COD)").arg(prefix));
-    Exec(db, QStringLiteral("CREATE INDEX %1_AMORT_KEY ON %1_AMORT (PERIOD, COD)").arg(prefix));
+    std::vector<QStringList> rows;
+    QSqlQuery q(db.Handle());
+    q.setForwardOnly(true);
+    BenchCheck(q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, table, order)),
+               QStringLiteral("the rows of %1 were not read").arg(table));
+    const int n = q.record().count();
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            // Amounts compared to the kopeck, whatever type the server gives them.
+            const int type = v.typeId();
+            const bool number = type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::Int ||
+                                type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+            row << (v.isNull() ? QStringLiteral("NULL") : number ? QString::number(v.toDouble(), 'f', 2) : v.toString().trimmed());
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
-// Rows of the cards and of the month that differ from the copies under the prefix.
-qint64 Differing(TDatabase& db, const QString& prefix)
+TKept Keep(TDatabase& db)
 {
+    return {ReadRows(db, kCardColumns, QStringLiteral("OC_NOM"), QStringLiteral("COD")),
+            ReadRows(db, kMonthColumns, QStringLiteral("OC_AMORT"), QStringLiteral("PERIOD, COD, MAINFLAG"))};
+}
+
+// Rows of the cards and of the month that differ from the copies.
+qint64 Differing(TDatabase& db, const TKept& kept)
+{
+    const TKept now = Keep(db);
     qint64 n = 0;
-    for (const auto& [table, columns] : {std::pair{QStringLiteral("NOM"), kCardColumns}, std::pair{QStringLiteral("AMORT"), kMonthColumns}}) {
-        const QString mine = QStringLiteral("SELECT %1 FROM OC_%2").arg(columns, table);
-        const QString kept = QStringLiteral("SELECT %1 FROM %2_%3").arg(columns, prefix, table);
-        for (const auto& [from, less] : {std::pair{mine, kept}, std::pair{kept, mine}}) {
-            const qint64 rows = Count(db, QStringLiteral("SELECT COUNT(*) FROM (%1 EXCEPT %2)").arg(from, less));
-            if (rows < 0) return -1;  // the comparison itself failed
-            n += rows;
-        }
+    for (const auto& [a, b] : {std::pair{&now.cards, &kept.cards}, std::pair{&now.month, &kept.month}}) {
+        n += qint64(std::max(a->size(), b->size()) - std::min(a->size(), b->size()));
+        for (size_t i = 0; i < std::min(a->size(), b->size()); ++i) n += (*a)[i] != (*b)[i];
     }
     return n;
 }
 
-// Puts the written columns back as the copies under the prefix hold them (not timed).
-void Restore(TDatabase& db, const QString& prefix)
+// Puts the written columns back as the copies hold them (not timed).
+void Restore(TDatabase& db, const TKept& kept)
 {
-    Exec(db, QStringLiteral("UPDATE OC_NOM SET (%1) = (SELECT %1 FROM %2_NOM k WHERE k.COD = OC_NOM.COD)")
-                 .arg(QString(kCardColumns).remove(QStringLiteral("COD, ")), prefix));
-    Exec(db, QStringLiteral("UPDATE OC_AMORT SET ON_CARD = (SELECT k.ON_CARD FROM %1_AMORT k WHERE k.PERIOD = OC_AMORT.PERIOD "
-                            "AND k.COD = OC_AMORT.COD)")
-                 .arg(prefix));
+    QSqlDatabase& h = db.Handle();
+    h.transaction();
+    const QStringList cardColumns = kCardColumns.split(QStringLiteral(", "));
+    QStringList sets;
+    for (qsizetype i = 1; i < cardColumns.size(); ++i) sets << cardColumns[i] + QStringLiteral(" = ?");
+    QSqlQuery card(h), month(h);
+    card.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets.join(QStringLiteral(", "))));
+    month.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = ? AND COD = ?"));
+    // Every written column but the period is a number.
+    auto value = [](const QString& v, bool text = false) {
+        return v == QLatin1String("NULL") ? QVariant() : text ? QVariant(v) : QVariant(v.toDouble());
+    };
+    bool ok = true;
+    for (const QStringList& row : kept.cards) {
+        for (qsizetype i = 1; i < row.size(); ++i) card.bindValue(int(i - 1), value(row[i], cardColumns[i] == QLatin1String("PERIOD")));
+        card.bindValue(int(row.size() - 1), int(row[0].toDouble()));
+        ok = card.exec() && ok;
+    }
+    for (const QStringList& row : kept.month) {
+        month.bindValue(0, value(row[2]));
+        month.bindValue(1, value(row[0], true));
+        month.bindValue(2, int(row[1].toDouble()));
+        ok = month.exec() && ok;
+    }
+    h.commit();
+    BenchCheck(ok, QStringLiteral("the rows were not put back"));
 }
 
 // The close and the reopening's rows written by plain prepared statements, card by card: the
@@ -171,24 +216,32 @@ double PlainCloseAndOpen(TDatabase& db)
     QElapsedTimer t;
     t.start();
     QSqlQuery read(h), carry(h), mark(h), move(h);
-    read.prepare(QStringLiteral("SELECT SAM, SAM_V, SAM_KR, SAM_KR_V FROM OC_AMORT WHERE PERIOD = '200401' AND COD = ? "
-                                "AND MAINFLAG = 0 AND COALESCE(ON_CARD, 0) = ?"));
-    // Each column: its amount (nought leaves it), then the amount signed by the way it goes.
-    QString sets;
-    for (const auto& [column, sign] : {std::pair{"S_IZNOC", '+'}, std::pair{"AMMEC", '+'}, std::pair{"OSTCTOIM", '-'},
-                                       std::pair{"S_IZNOV", '+'}, std::pair{"AVMEC", '+'}, std::pair{"OSTCTOIV", '-'},
-                                       std::pair{"AMMEC_KR", '+'}, std::pair{"AVMEC_KR", '+'}}) {
-        if (!sets.isEmpty()) sets += QStringLiteral(", ");
-        sets += QStringLiteral("%1 = CASE WHEN ? = 0 THEN %1 ELSE ROUND(COALESCE(%1, 0) %2 ?, 2) END")
-                    .arg(QLatin1String(column), QChar::fromLatin1(sign));
-    }
-    carry.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets));
-    mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
-    move.prepare(QStringLiteral("UPDATE OC_NOM SET PERIOD = ? WHERE COD = ?"));
+    // Qt's Firebird driver ties a statement to its transaction: each pass prepares its own.
+    auto prepare = [&] {
+        read = QSqlQuery(h);
+        carry = QSqlQuery(h);
+        mark = QSqlQuery(h);
+        move = QSqlQuery(h);
+        read.prepare(QStringLiteral("SELECT SAM, SAM_V, SAM_KR, SAM_KR_V FROM OC_AMORT WHERE PERIOD = '200401' AND COD = ? "
+                                    "AND MAINFLAG = 0 AND COALESCE(ON_CARD, 0) = ?"));
+        // Each column: its amount (nought leaves it), then the amount signed by the way it goes.
+        QString sets;
+        for (const auto& [column, sign] : {std::pair{"S_IZNOC", '+'}, std::pair{"AMMEC", '+'}, std::pair{"OSTCTOIM", '-'},
+                                           std::pair{"S_IZNOV", '+'}, std::pair{"AVMEC", '+'}, std::pair{"OSTCTOIV", '-'},
+                                           std::pair{"AMMEC_KR", '+'}, std::pair{"AVMEC_KR", '+'}}) {
+            if (!sets.isEmpty()) sets += QStringLiteral(", ");
+            sets += QStringLiteral("%1 = CASE WHEN CAST(? AS DOUBLE PRECISION) = 0 THEN %1 ELSE ROUND(COALESCE(%1, 0) %2 ?, 2) END")
+                        .arg(QLatin1String(column), QChar::fromLatin1(sign));
+        }
+        carry.prepare(QStringLiteral("UPDATE OC_NOM SET %1 WHERE COD = ?").arg(sets));
+        mark.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
+        move.prepare(QStringLiteral("UPDATE OC_NOM SET PERIOD = ? WHERE COD = ?"));
+    };
     bool ok = true;
     // `way` 1 carries the month into the cards, -1 takes it out; the cards move to `period`.
     auto pass = [&](int way, const QString& period) {
         h.transaction();
+        prepare();
         for (int c = 1; c <= kCards; ++c) {
             read.bindValue(0, c);
             read.bindValue(1, way > 0 ? 0 : 1);
@@ -228,11 +281,11 @@ double PlainUpdates(TDatabase& db)
     QSqlDatabase& h = db.Handle();
     QElapsedTimer t;
     t.start();
-    QSqlQuery upd(h);
-    upd.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
     bool ok = true;
     for (int value : {1, 0}) {
         h.transaction();
+        QSqlQuery upd(h);
+        upd.prepare(QStringLiteral("UPDATE OC_AMORT SET ON_CARD = ? WHERE PERIOD = '200401' AND COD = ?"));
         for (int c = 1; c <= kCards; ++c) {
             upd.bindValue(0, value);
             upd.bindValue(1, c);
@@ -255,7 +308,14 @@ int main(int argc, char** argv)
     TestInstallation inst;
     SetStartDirectory(dir.Path());
     ClearDatPathList();
-    std::unique_ptr<TDatabase> db = MakeTestDatabase(TestDriver::Sqlite, inst.Path(), QStringLiteral("TRAMIN"));
+    const QStringList args = app.arguments();
+    const TestDriver driver = args.contains(QStringLiteral("--server"))     ? TestDriver::FirebirdServer
+                              : args.contains(QStringLiteral("--firebird")) ? TestDriver::Firebird
+                                                                            : TestDriver::Sqlite;
+    BenchEngine() = driver == TestDriver::FirebirdServer ? TBenchEngine::Server
+                    : driver == TestDriver::Firebird     ? TBenchEngine::Firebird
+                                                         : TBenchEngine::Sqlite;
+    std::unique_ptr<TDatabase> db = MakeTestDatabase(driver, inst.Path(), QStringLiteral("TRAMIN"));
     db->Open();
     const QString tblman = dir.File(QStringLiteral("TBLMAN.DAT"));
     if (!Import(tblman, "TB", ":/default/TBLMAN.TXT")) {
@@ -289,10 +349,11 @@ int main(int argc, char** argv)
     QueryMan().Path = queries;
     QueryMan().Load();
     Generate(*db);
+    BenchRefreshStatistics(db->Handle());
     period.ReadSettings(true);
     BenchCheck(WriteClosePeriod(period, true, 0, QStringLiteral("200401")), QStringLiteral("the month was not marked"));
 
-    Keep(*db, QStringLiteral("BEFORE"));
+    const TKept before = Keep(*db);
 
     QElapsedTimer t;
     t.start();
@@ -346,16 +407,16 @@ int main(int argc, char** argv)
     BenchCheck(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200401'")) == kCards,
                QStringLiteral("the opening moved back %1 cards").arg(Count(*db, QStringLiteral("SELECT COUNT(*) FROM OC_NOM WHERE PERIOD = '200401'"))));
     BenchCheck(period.CurPeriod == QStringLiteral("200401"), QStringLiteral("the period is ") + period.CurPeriod);
-    Keep(*db, QStringLiteral("CLOSED"));
-    Restore(*db, QStringLiteral("BEFORE"));
-    BenchCheck(Differing(*db, QStringLiteral("BEFORE")) == 0, QStringLiteral("the rows were not put back as they were"));
+    const TKept closed = Keep(*db);
+    Restore(*db, before);
+    BenchCheck(Differing(*db, before) == 0, QStringLiteral("the rows were not put back as they were"));
     const double same = PlainCloseAndOpen(*db);
-    const qint64 differing = Differing(*db, QStringLiteral("CLOSED"));
+    const qint64 differing = Differing(*db, closed);
     BenchCheck(differing == 0, QStringLiteral("the plain statements left %1 rows other than the close and the opening").arg(differing));
     const double plain = PlainUpdates(*db);
-    std::printf("%d cards in %d departments: close %.2f s, open %.2f s, plain statements writing the same rows %.2f s, "
+    std::printf("%d cards in %d departments%s: close %.2f s, open %.2f s, plain statements writing the same rows %.2f s, "
                 "%.2f times plain (at most 3)\n",
-                kCards, kDepartments, close, open, same, (close + open) / same);
+                kCards, kDepartments, BenchEngineText(), close, open, same, (close + open) / same);
     BenchTarget(QStringLiteral("close and open of the period / plain statements"), (close + open) / same, 3);
     std::printf("plain UPDATEs of ON_CARD alone %.2f s, %.2f times them\n", plain, (close + open) / plain);
     std::printf("the reopening's question after %.4f s on average, %.4f s at most (at most 0.3), the plain reads of "

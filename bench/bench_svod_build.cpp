@@ -4,11 +4,13 @@
 // value, movements, amortisation rows, year sums and row update (RunSvodCards), against a
 // plain loop that runs the same SELECTs and one UPDATE per card through prepared Qt SQL
 // queries in the same run. The loop should stay within 2 times of the plain one; both must
-// leave the same totals, and a failure of either side fails the run.
+// leave the same totals, and a failure of either side fails the run. --firebird and --server
+// run it on embedded Firebird and on the tests' Firebird server.
 
 #include "bench_checks.h"
 #include "bench_database.h"
 #include "bench_dictionary.h"
+#include "bench_engine.h"
 #include "common/rounding.h"
 #include "common/wait_window.h"
 #include "fixedassets/oc_period.h"
@@ -60,34 +62,45 @@ struct Fixture : BenchDatabase {
         GetTblMan()->ReadTblInfo(QStringLiteral("OC_MOVE"), move);
         GetTblMan()->ReadTblInfo(QStringLiteral("OC_AMORT"), amort);
         GetTblMan()->ReadTblInfo(QStringLiteral("OC_SVVED"), svved);
-        const QString cards = QStringLiteral("WITH RECURSIVE C(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM C WHERE X < %1) ")
-                                  .arg(kCards);
-        db.Execute(QStringLiteral("WITH RECURSIVE G(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM G WHERE X < 50) "
-                                  "INSERT INTO OC_GROUP (COD, SUBCOD, GR_NAME, PRIZNAK, KOD) "
-                                  "SELECT X, 0, 'Группа ' || X, 1, X FROM G"));
-        db.Execute(QStringLiteral("WITH RECURSIVE D(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM D WHERE X < 10) "
-                                  "INSERT INTO OTDEL (COD, D_NAME) SELECT printf('%02d', X), 'Отдел ' || X FROM D"));
-        db.Execute(QStringLiteral("WITH RECURSIVE D(X) AS (SELECT 1 UNION ALL SELECT X + 1 FROM D WHERE X < 10) "
-                                  "INSERT INTO OC_SVVED (ID, PERIOD, OTDEL, GR_NAME) "
-                                  "SELECT X, '202612', printf('%02d', X), 'Отдел ' || X FROM D"));
-        db.Execute(cards + QStringLiteral("INSERT INTO OC_NOM (COD, INW, PROD_NAME, SUBCOD, OTDEL, MOL, KOL, CTOIM, IZNOC, "
-                                          "OPER_PRIH, OPER_SPIS) "
-                                          "SELECT X, printf('%08d', X), 'Объект ' || X, 1 + X % 50, printf('%02d', 1 + X % 10), "
-                                          "'101', 1, 1000 + X, 7, 0, 0 FROM C"));
-        // The receipt on 5 January, then a change of value on the 10th of February to May.
-        db.Execute(cards + QStringLiteral(", M(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM M WHERE K < 4) "
-                                          "INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_DATE, OTDEL, OTD_OLD, MOL, MOL_OLD, "
-                                          "CTOIM, S_IZNOC, E_CTOIM, E_IZNOC, C_CHANGE) "
-                                          "SELECT X * 10 + K, X, printf('%08d', X), CASE WHEN K = 0 THEN 'ПОСТ' ELSE 'ИЗМ' END, "
-                                          "CASE WHEN K = 0 THEN '2026-01-05' ELSE printf('2026-%02d-10', 1 + K) END, "
-                                          "printf('%02d', 1 + X % 10), CASE WHEN K = 0 THEN NULL ELSE printf('%02d', 1 + X % 10) END, "
-                                          "'101', '101', 1000 + X + (K - 1) * 10.25, K * 5, 1000 + X + K * 10.25, K * 5 + 2.5, "
-                                          "CASE WHEN K = 0 THEN NULL ELSE 'ТМЕС' END FROM C, M"));
-        db.Execute(cards + QStringLiteral(", M(K) AS (SELECT 1 UNION ALL SELECT K + 1 FROM M WHERE K < 12) "
-                                          "INSERT INTO OC_AMORT (PERIOD, COD, INW, MAINFLAG, OTDEL, MOL, SAM, SAMO, SAM_KR, SAMO_KR, "
-                                          "C_IZNOC, E_IZNOC) "
-                                          "SELECT printf('2026%02d', K), X, printf('%08d', X), 0, printf('%02d', 1 + X % 10), '101', "
-                                          "10 + X % 7 + 0.25, 10 + X % 7 + 0.25, 0, 0, (K - 1) * (10 + X % 7), 10 + X % 7 FROM C, M"));
+        // The rows are made by the server from two series: the cards and the months.
+        QSqlDatabase& h = db.Handle();
+        MakeBenchSeries(h, QStringLiteral("BENCH_C"), kCards);
+        MakeBenchSeries(h, QStringLiteral("BENCH_M"), 50);
+        const QString x = QStringLiteral("C.X"), k = QStringLiteral("M.X");
+        const QString dept = BenchPadded(QStringLiteral("1 + ") + BenchMod(x, QStringLiteral("10")), 2);
+        const QString inw = BenchPadded(x, 8);
+        const QString wear = QStringLiteral("(10 + %1)").arg(BenchMod(x, QStringLiteral("7")));
+        for (const QString& sql : {
+                 QStringLiteral("INSERT INTO OC_GROUP (COD, SUBCOD, GR_NAME, PRIZNAK, KOD) "
+                                "SELECT M.X, 0, 'Группа ' || M.X, 1, M.X FROM BENCH_M M"),
+                 QStringLiteral("INSERT INTO OTDEL (COD, D_NAME) SELECT %1, 'Отдел ' || M.X FROM BENCH_M M WHERE M.X <= 10")
+                     .arg(BenchPadded(k, 2)),
+                 QStringLiteral("INSERT INTO OC_SVVED (ID, PERIOD, OTDEL, GR_NAME) "
+                                "SELECT M.X, '202612', %1, 'Отдел ' || M.X FROM BENCH_M M WHERE M.X <= 10")
+                     .arg(BenchPadded(k, 2)),
+                 QStringLiteral("INSERT INTO OC_NOM (COD, INW, PROD_NAME, SUBCOD, OTDEL, MOL, KOL, CTOIM, IZNOC, "
+                                "OPER_PRIH, OPER_SPIS) "
+                                "SELECT C.X, %1, 'Объект ' || C.X, 1 + %2, %3, '101', 1, 1000 + C.X, 7, 0, 0 FROM BENCH_C C")
+                     .arg(inw, BenchMod(x, QStringLiteral("50")), dept),
+                 // The receipt on 5 January, then a change of value on the 10th of February to May.
+                 QStringLiteral("INSERT INTO OC_MOVE (ID, COD, INW, OPER_TYPE, OPER_DATE, OTDEL, OTD_OLD, MOL, MOL_OLD, "
+                                "CTOIM, S_IZNOC, E_CTOIM, E_IZNOC, C_CHANGE) "
+                                "SELECT C.X * 10 + K, C.X, %1, CASE WHEN K = 0 THEN 'ПОСТ' ELSE 'ИЗМ' END, "
+                                "CASE WHEN K = 0 THEN '2026-01-05' ELSE '2026-' || %2 || '-10' END, "
+                                "%3, CASE WHEN K = 0 THEN NULL ELSE %3 END, "
+                                "'101', '101', 1000 + C.X + (K - 1) * 10.25, K * 5, 1000 + C.X + K * 10.25, K * 5 + 2.5, "
+                                "CASE WHEN K = 0 THEN NULL ELSE 'ТМЕС' END "
+                                "FROM BENCH_C C, (SELECT X - 1 AS K FROM BENCH_M WHERE X <= 5) M")
+                     .arg(inw, BenchPadded(QStringLiteral("1 + K"), 2), dept),
+                 QStringLiteral("INSERT INTO OC_AMORT (PERIOD, COD, INW, MAINFLAG, OTDEL, MOL, SAM, SAMO, SAM_KR, SAMO_KR, "
+                                "C_IZNOC, E_IZNOC) "
+                                "SELECT '2026' || %1, C.X, %2, 0, %3, '101', %4 + 0.25, %4 + 0.25, 0, 0, (M.X - 1) * %4, %4 "
+                                "FROM BENCH_C C, BENCH_M M WHERE M.X <= 12")
+                     .arg(BenchPadded(k, 2), inw, dept, wear)}) {
+            QSqlQuery q(h);
+            if (!q.exec(sql)) BenchFail(QStringLiteral("the fixture: %1\n%2").arg(q.lastError().text(), sql));
+        }
+        BenchRefreshStatistics(h);
         ok = BenchCheck(Count("SELECT COUNT(*) FROM OC_MOVE") == kCards * 5, QStringLiteral("the movements")) &&
              BenchCheck(Count("SELECT COUNT(*) FROM OC_AMORT") == kCards * 12, QStringLiteral("the amortisation"));
         TRep1Data& data = OCRep1Data();

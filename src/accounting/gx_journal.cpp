@@ -533,7 +533,7 @@ void TTfXoz::DoCustButtonClick(TTfCom& com, const QString& buttonId)
     if (buttonId == u"SHOW_ANALIT") {
         ShowAnalit(*this, table);
     } else if (buttonId == u"SETOPL") {
-        if (s.IncludeDocsInOplata && GxLineAllowed(tfAlias, table)) s.IncludeDocsInOplata(table, mdi ? 9 : 10);
+        if (s.IncludeDocsInOplata && GxLineAllowed(tfAlias, table)) s.IncludeDocsInOplata(table, true, mdi ? 9 : 10, nullptr);
     } else if (buttonId == u"SAL_CNT") {
         if (s.CalcSalRemainders) {
             TField* date = AliasField(table, QStringLiteral("DATA_D"));

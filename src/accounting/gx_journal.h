@@ -23,6 +23,7 @@ class TGX_Class;
 class TPlanInfo;
 class TTblField;
 class TTfInfo;
+class TWaitBox;
 class TXTable;
 
 namespace Corr_xoz {
@@ -98,9 +99,10 @@ TGXCargo* GxCargo(const TTfCom& com);
 // empty hides its button or menu item; the open, copy and delete commands of an operation
 // answer that they are not available yet.
 struct TGxJournalServices {
-    // The settlements journal for the current record: code 3 control, -2 release, 7/8 view,
-    // 9/10 the button SETOPL (MDI child or not).
-    std::function<void(TDataSet& journal, int code)> IncludeDocsInOplata;
+    // The settlements journal for the current record: code 1 inclusion on posting, 3 control,
+    // -2 release, -3 the posting cancelled, 7/8 view, 9/10 the button SETOPL (MDI child or
+    // not). `fromPosting`: the record is a line of a business operation.
+    std::function<void(TDataSet& table, bool fromPosting, int code, TWaitBox* wait)> IncludeDocsInOplata;
     std::function<void(TDataSet& journal, const TMDate& day, const QString& debit, const QString& credit)>
         CalcSalRemainders;
     // The document the row refers to, by the twelve link aliases.

@@ -320,7 +320,7 @@ qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, qui
     // 11. The settlements journal.
     if (op.ReeInfo.WHERE_OPL > 0 && op.ReeInfo.AUTO_OPL.trimmed() == u"п") {
         if (oper.DataSet != &lines) StorePlacesToLine(oper, lines, op);
-        if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, 1);
+        if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, true, 1, nullptr);
     }
     return result;
 }
@@ -642,7 +642,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
                 else ++markIndex;
                 if (info.WHERE_OPL > 0 && info.AUTO_OPL.trimmed() == u"п") {
                     if (oper.DataSet != &lines) StorePlacesToLine(oper, lines, op);
-                    if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, 1);
+                    if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, true, 1, &wait);
                 }
                 lock.Unlock(1, T(Txt::MarkMayBeLost));
                 wait.SetText(T(Txt::Batch));

@@ -782,7 +782,7 @@ int TDecision::Finish(int result)
         } catch (const std::exception& e) {
             ShowAppException(e);
         }
-        if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(*reg, -3);
+        if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(*reg, false, -3, nullptr);
     }
     return result;
 }

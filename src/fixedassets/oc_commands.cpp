@@ -61,6 +61,7 @@ constexpr TOCCommand kCommands[] = {
     {I::CheckProtocol, u"Протокол контроля расчета амортизации", G::Amortisation},
     {I::PrintF11Short, u"Печать формы 11 (краткая)", G::Reports},
     {I::PrintF11Full, u"Печать формы 11 (полная)", G::Reports},
+    {I::TransportStages, u"Этапы транспорта", G::Settings, true},
 };
 
 // Each row stands at the place its name gives.

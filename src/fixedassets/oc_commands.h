@@ -23,7 +23,9 @@ enum class TOCCommandId : int {
     Movement, ObjectList, MaterialReport, Notes, F11Templates, F11Compose, F11Settings,
     AmortTotals, Form2DM, RegRepairCurrent, RegCostForming, RegRepairFuture, RegAmortisation,
     RegObjectInfo, FuturePeriods, RegAcquisition, RegDisposal, RegFinResult, CarryToCards,
-    UndoCarry, NewRun, NewDelete, NewClose, NewOpen, CheckProtocol, PrintF11Short, PrintF11Full, Count
+    UndoCarry, NewRun, NewDelete, NewClose, NewOpen, CheckProtocol, PrintF11Short, PrintF11Full,
+    // Added later: at the end, so that the item codes of the earlier commands stay as stored.
+    TransportStages, Count
 };
 
 struct TOCCommand {

@@ -301,6 +301,7 @@ const std::vector<TRow>& Table1()
         To(C::TablePrint, T::TableStructure),
         To(C::DatPaths, T::ConfigPaths),
         To(C::Transport, T::DataTransport),
+        To(C::TransportStages, T::TransportStages),
         To(C::Colours, T::AssetColours),
         To(C::AmortRun, T::AmortisationRun),
         To(C::ViewAmort, T::ViewAmortisation),

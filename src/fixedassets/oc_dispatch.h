@@ -22,6 +22,7 @@ enum class TOCTarget : int {
     TableStructure,       // the table-structure viewer
     ConfigPaths,          // the dialog of the configuration-file paths
     DataTransport,
+    TransportStages,      // the table form of the transport stages
     AssetColours,         // the colour settings of the asset lists
     AmortisationRun,
     ViewAmortisation,

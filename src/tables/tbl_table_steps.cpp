@@ -3,6 +3,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/database.h"
 #include "platform/db/db_error.h"
+#include "platform/db/firebird_ddl.h"
 #include "platform/db/query.h"
 #include "platform/db/sql_dialect.h"
 #include "tables/tbl_codes.h"
@@ -15,6 +16,8 @@
 #include "tables/tbl_restruct.h"
 #include "tables/xtable.h"
 #include "tables/xtable_structure.h"
+
+#include <functional>
 
 namespace {
 
@@ -133,17 +136,85 @@ bool CheckTableExists(const TTblInfo& info, bool create, bool /*dbfSource*/, int
     return false;
 }
 
+namespace {
+
+// Runs `step` in one transaction of the table's database (SQLite or Firebird, no transaction
+// open): false, with nothing of it made, when a statement or the commit was refused.
+bool AllOrNothing(const TTblInfo& info, TDatabase& db, const std::function<void()>& step)
+{
+    try {
+        if (db.ServerKind() == skLocal) {
+            db.StartTransaction();
+            try {
+                step();
+                db.Commit();
+            } catch (...) {
+                if (db.InTransaction()) db.Rollback();
+                throw;
+            }
+        } else {
+            // Firebird checks much of it only at the commit.
+            TFirebirdDdl::TAllOrNothing group(db);
+            step();
+            group.Commit();
+        }
+    } catch (const Exception&) {
+        GetTblMan()->FlushSchemaCache(info);
+        return false;
+    }
+    GetTblMan()->FlushSchemaCache(info);
+    return true;
+}
+
+bool TransactionalDdl(const TDatabase& db)
+{
+    return !db.InTransaction() && (db.ServerKind() == skLocal || db.ServerKind() == skInterBase);
+}
+
+}  // namespace
+
 int ReindexTable(const TTblInfo& info, QStringList& protocol)
 {
     // The table must open before anything is dropped: a busy or missing table keeps its indexes.
     CheckTableExists(info, false, false);
     TTblMan& man = *GetTblMan();
-    try {
-        man.DropIndexes(info);
-    } catch (const Exception&) {
-        // What cannot be dropped is created again below or reported there.
-    }
+    TDatabase& db = *man.GetDatabase(info.Database);
+    const auto dropAll = [&] {
+        try {
+            man.DropIndexes(info);
+        } catch (const Exception&) {
+            // What cannot be dropped is created again below or reported there.
+        }
+    };
     int failures = 0;
+    if (TransactionalDdl(db)) {
+        // All dropped and made again at once; when one fails, nothing of it stands and each
+        // index is made alone, so that a failed one keeps the old index of its name.
+        if (AllOrNothing(info, db, [&] {
+                dropAll();
+                for (const auto& index : info.Indexes) man.CreateIndex(info, *index);
+            }))
+            return 0;
+        for (const auto& index : info.Indexes) {
+            if (!AllOrNothing(info, db, [&] {
+                    // A primary key stands under whatever name the table was made with: it
+                    // goes with the new one.
+                    if (index->Primary && db.ServerKind() == skInterBase) {
+                        TFirebirdDdl ddl(db);
+                        const QString table = info.PhysicalName.trimmed();
+                        for (const auto& key : ddl.KeyConstraints(table)) {
+                            if (key.Type == QLatin1String("PRIMARY KEY")) ddl.DropConstraint(table, key.Name);
+                        }
+                    }
+                    man.CreateIndex(info, *index);
+                })) {
+                protocol << info.Alias + QStringLiteral(". ") + Text(kIndexFailed) + index->Name;
+                ++failures;
+            }
+        }
+        return failures;
+    }
+    dropAll();
     for (const auto& index : info.Indexes) {
         try {
             man.CreateIndex(info, *index);

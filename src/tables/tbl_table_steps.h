@@ -41,8 +41,10 @@ bool CompareStructure(const TTblInfo& info, const TFieldDefs& defs, QStringList&
 bool RestructOneTable(TTblInfo& info);
 
 // Makes every described index of the table again, after the probe: a table that cannot be
-// opened keeps its indexes. Each index that fails adds alias + ". Ошибка создания индекса " +
-// name to `protocol`; the number of failures is returned.
+// opened keeps its indexes. On SQLite and Firebird the drop and the creation run in one
+// transaction, and an index that cannot be made keeps the old index of its name. Each index
+// that fails adds alias + ". Ошибка создания индекса " + name to `protocol`; the number of
+// failures is returned.
 int ReindexTable(const TTblInfo& info, QStringList& protocol);
 
 // Compacts the table's database file on SQLite (once per database while `packed` holds its

@@ -301,12 +301,13 @@ void TXTable::CreateIndex(TTblIndex& index, bool showProgress)
             // SQLite keeps a primary key in the table itself: one that is there stands; a
             // described one missing from it is kept by a unique index of its name.
             if (index.Primary && TablePrimaryKeyIs(db, table, KeyNames(index))) break;
-            // In brackets: SQLite takes a double-quoted name it does not know for a text, and
-            // would index a constant.
+            // In brackets on SQLite: it takes a double-quoted name it does not know for a text,
+            // and would index a constant. A description of this kind may stand on another
+            // server (the shipped ones on Firebird): its columns are quoted as that server reads them.
             QStringList key;
             for (const QString& n : KeyNames(index)) {
                 CheckSqlIdentifier(n);
-                key << QLatin1Char('[') + n + QLatin1Char(']');
+                key << (db.ServerKind() == skLocal ? QLatin1Char('[') + n + QLatin1Char(']') : SqlIdentifier(n, db.ServerKind()));
             }
             db.Execute(QStringLiteral("CREATE ") + (index.Unique || index.Primary ? QStringLiteral("UNIQUE ") : QString()) +
                        QStringLiteral("INDEX ") + SqlIdentifier(index.Name.trimmed(), db.ServerKind()) +

@@ -141,7 +141,7 @@ TEST_P(PostDoc, OnlyATypeThatAsksForItGoesToTheSettlementsJournal)
     Quiet();
     int included = 0;
     auto previous = GxJournalServices().IncludeDocsInOplata;
-    GxJournalServices().IncludeDocsInOplata = [&included](TDataSet&, int code) {
+    GxJournalServices().IncludeDocsInOplata = [&included](TDataSet&, bool, int code, TWaitBox*) {
         EXPECT_EQ(code, 1);
         ++included;
     };

@@ -928,7 +928,7 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
         }
     }
     QStringList expected = OCCommandTexts();
-    ASSERT_EQ(expected.size(), 55);
+    ASSERT_EQ(expected.size(), 56);
     // Byte for byte: the dispatcher compares the stored parameter with its table exactly.
     std::sort(commands.begin(), commands.end());
     std::sort(expected.begin(), expected.end());
@@ -973,7 +973,8 @@ TEST_F(DefaultInstallation, MenuAndRightsHoldEveryCommand)
         }
     std::sort(system.begin(), system.end());
     EXPECT_EQ(system, (QStringList{QStringLiteral("Менеджер БД"), QStringLiteral("Настройка путей к DAT-файлам"),
-                                   QStringLiteral("Редактор базовых элементов"), QStringLiteral("Редактор эталонного массива")}));
+                                   QStringLiteral("Редактор базовых элементов"), QStringLiteral("Редактор эталонного массива"),
+                                   QStringLiteral("Этапы транспорта")}));
 }
 
 // An installation built while "Менеджер БД" was open to everybody has it closed at the next
@@ -1186,8 +1187,8 @@ TEST_F(DefaultInstallation, MenuFormsNameTheirTablesFieldsAndLinks)
         }
         // The parameter tables are filled by the program's settings, not by the samples; the
         // lock log by the holdings of the running programs; the translator table holds the
-        // administrator's own functions.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
+        // administrator's own functions; the settlements journal the documents included.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN" && alias != u"OPLATA") {
             EXPECT_GT(RowCount(form.TblAlias), 0);
         }
     }
@@ -1362,7 +1363,7 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
     // The letters each code may hold, by code point.
     const std::map<QString, QList<QString>> allowed = {
         {QStringLiteral("AUTO_G_X"), {QString(), QString(QChar(0x0430)), QString(QChar(0x0432)), QString(QChar(0x0430)) + QChar(0x0432)}},
-        {QStringLiteral("AUTO_OPL"), {QString(), QString(QChar(0x0430))}},
+        {QStringLiteral("AUTO_OPL"), {QString(), QString(QChar(0x0430)), QString(QChar(0x043F))}},
         {QStringLiteral("AUTO_PRINT"), {QString(), QString(QChar(0x0430))}},
         {QStringLiteral("WHERE_CH71"), {QString(), QString(QChar(0x043E)), QString(QChar(0x0440))}},
     };
@@ -2051,10 +2052,10 @@ TEST_F(DefaultInstallation, TheSampleAdvanceReportIsReadThroughTheBreakdownQuery
         std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
         return q->Fields()[0].AsString().trimmed();
     };
-    EXPECT_EQ(scalar(QStringLiteral("SELECT FORMAT FROM SPR_DOK WHERE TIP = 21")), QStringLiteral("AVOT_M"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WHERE_OPL FROM SPR_DOK WHERE TIP = 21")), QStringLiteral("2"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NAME_R FROM SPR_DOK WHERE TIP = 21")), QStringLiteral("REE_AVOT"));
-    const QString id = scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 21"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FORMAT FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("AVOT_M"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WHERE_OPL FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAME_R FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("REE_AVOT"));
+    const QString id = scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 23"));
     ASSERT_FALSE(id.isEmpty());
     TQueryMan store;
     store.Path = dir.File(QStringLiteral("QUEROPL.DAT"));
@@ -2064,7 +2065,7 @@ TEST_F(DefaultInstallation, TheSampleAdvanceReportIsReadThroughTheBreakdownQuery
     TQuery q;
     TQueryMan::PrepareQuery(&q, *info);
     q.ParamByName(QStringLiteral("ids")).SetAsInteger(id.toInt());
-    q.ParamByName(QStringLiteral("tip")).SetAsInteger(21);
+    q.ParamByName(QStringLiteral("tip")).SetAsInteger(23);
     q.Open();
     const char* const names[] = {"COD1", "SUM_D", "SUM_V", "TYP_D", "N_DOK", "ID_DOC", "DATA_D", "N_DOG_M", "N_ET"};
     QStringList read;
@@ -2077,7 +2078,7 @@ TEST_F(DefaultInstallation, TheSampleAdvanceReportIsReadThroughTheBreakdownQuery
     {
         std::unique_ptr<TQuery> rows = OpenSQL(QStringLiteral("TRAMIN"),
                                                QStringLiteral("SELECT COD1, SUM_D, SUM_V, TYP_D, N_DOK, 0, DATA_D, N_DOG_M, N_ET FROM AVOT_M "
-                                                              "WHERE ID_D = %1 AND TIP_D = 21 ORDER BY N_PP")
+                                                              "WHERE ID_D = %1 AND TIP_D = 23 ORDER BY N_PP")
                                                    .arg(id));
         for (; !rows->Eof(); rows->Next()) {
             QStringList cells;
@@ -2089,7 +2090,7 @@ TEST_F(DefaultInstallation, TheSampleAdvanceReportIsReadThroughTheBreakdownQuery
     EXPECT_EQ(read, stored);
     // The report's amount is the sum of its breakdown.
     EXPECT_EQ(scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)).toDouble(),
-              scalar(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 21").arg(id)).toDouble());
+              scalar(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 23").arg(id)).toDouble());
     try {
         QueryFieldOrFail(q, *info, QStringLiteral("ID_DOK"));
         ADD_FAILURE() << "a missing field was given";

@@ -28,7 +28,7 @@ QString Cmd(C id) { return OCCommandText(id); }
 const char* const kTargetNames[] = {
     "DBAdmin",        "ConfigDBParams",   "ModuleSettings",  "Help",           "About",
     "ExcelSchemes",   "ExcelRun",         "BaseElements",    "CommonPlaces",   "TableStructure",
-    "ConfigPaths",    "DataTransport",    "AssetColours",    "AmortRun",       "ViewAmort",
+    "ConfigPaths",    "DataTransport",    "TransportStages", "AssetColours",   "AmortRun",       "ViewAmort",
     "ClosePeriod",    "OpenPeriod",       "ClearPeriod",     "InputMileage",   "ViewMileage",
     "FillMileage",    "Revaluation",      "AssetReport",     "Consolidated",   "AmortTotals",
     "MaterialReport", "AmortSummary",     "F11Templates",    "ComposeF11",     "Notes",
@@ -216,6 +216,7 @@ TEST_P(OCDispatchTest, EachCommandReachesItsTargetWithTheStepsThatFollowIt)
         {Cmd(C::TablePrint), {QStringLiteral("TableStructure")}},
         {Cmd(C::DatPaths), {QStringLiteral("ConfigPaths")}},
         {Cmd(C::Transport), {QStringLiteral("DataTransport")}},
+        {Cmd(C::TransportStages), {QStringLiteral("TransportStages")}},
         {Cmd(C::Colours), {QStringLiteral("AssetColours")}},
         {Cmd(C::AmortRun), {QStringLiteral("AmortRun")}},
         {Cmd(C::ViewAmort), {QStringLiteral("ViewAmort")}},

@@ -16,10 +16,12 @@
 #include "accounting/settle_month.h"
 #include "admin/activator.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/settlements/opl_doks.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
 #include "admin/forms/cfg_base_db_form.h"
+#include "admin/forms/mass_ops_form.h"
 #include "admin/forms/mnu_adm_form.h"
 #include "admin/forms/passw_user_form.h"
 #include "admin/forms/reg_user_form.h"
@@ -99,6 +101,8 @@
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/dbf_reader.h"
 #include "modules/transport/forms/transport_run_form.h"
+#include "modules/transport/forms/stage_fills_dialog.h"
+#include "modules/transport/forms/stage_settings_form.h"
 #include "refbooks/rate_tables.h"
 #include "reports/forms/sheet_form.h"
 #include "reports/forms/tf_report_form.h"
@@ -212,6 +216,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
@@ -278,9 +283,14 @@
 #include "common/forms/help_window.h"
 #include "platform/base/cp1251.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/excel_table.h"
+#include "modules/excel_import/forms/excel_table_query.h"
+#include "modules/excel_import/forms/scheme_edit.h"
+#include "modules/excel_import/forms/set_field_data.h"
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "modules/excel_import/import_period.h"
+#include "modules/settlements/forms/opl_mass_form.h"
 
 #include <shapefil.h>
 
@@ -4377,7 +4387,9 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     QStringList periodItems;
     for (QAction* a : ree->PopupMenu()->actions()) {
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
-            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_FALSE(a->isVisible()) << key;
+            // The write-off acts have a settlements kind: control and release are offered; the
+            // journal's view waits for the journal's table form.
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_EQ(a->isVisible(), key[7] != '5') << key;
         for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
             if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
     }
@@ -6144,6 +6156,19 @@ MONTH_STEP(AWriteOffActsNumberKeptInOrder)
 // stands under them as their basis); then F4 on the act added this month asks "Удалить
 // документ?", Yes takes the act with its lines, and the register stands on the row that took its
 // place; No to the question first leaves it.
+// A write-off act goes into the settlements journal when it is written; its deletion then
+// asks about the journal, and the exclusion is chosen. The statement counting the document's
+// lines of the journal, none once it is deleted.
+QString ExcludedOnDeletion(TScenario& s, const QString& id)
+{
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE (TIP_D = %1 AND ID_D = %2) OR (TIP_F = %1 AND ID_F = %2) "
+                                         "OR (TIP_OT = %1 AND ID_OT = %2)")
+                              .arg(type.isEmpty() ? QStringLiteral("0") : type, id);
+    if (Scalar(lines).toInt() > 0) s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
+    return lines;
+}
+
 MONTH_STEP(AnActDeletedFromItsRegister)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -6163,8 +6188,13 @@ MONTH_STEP(AnActDeletedFromItsRegister)
         for (const QString& dependant : dependants) {
             ASSERT_TRUE(GoToRow(*offs, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == dependant; }));
             s.prompts.Answer(mrYes, S("Удалить документ?"));
+            // A write-off act goes into the settlements journal when it is written; it leaves
+            // the journal with its deletion.
+            const QString inJournal = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE TIP_D = 2 AND ID_D = %1").arg(dependant);
+            if (Scalar(inJournal).toInt() > 0) s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
             QTest::keyClick(&offs->Grid(), Qt::Key_F4);
             EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(dependant)).toInt(), 0);
+            EXPECT_EQ(Scalar(inJournal).toInt(), 0);
         }
         offs->Close();
         EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
@@ -6265,9 +6295,8 @@ MONTH_STEP(TheLockLogCleanedByTheAdministrator)
 }
 
 // The administrator opens the Excel import schemes from the menu: the shipped sample scheme is
-// listed with its table; a scheme made from it is saved and deleted again. The scheme editor
-// is later work: the program says so, and the step then stands in for the editor's OK at the
-// editor's seam, saving the working scheme as the editor will.
+// listed with its table; a scheme made from it in the scheme editor is saved under the alias he
+// types, and deleted again.
 MONTH_STEP(TheExcelImportSchemesOfTheSample)
 {
     const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
@@ -6277,12 +6306,6 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         return names;
     };
     ASSERT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-    const auto savingEditor = [](TListScheme& list) {
-        list.WorkScheme().SetString(QStringLiteral("PROPERTY\\"), 50, S("КОПИЯ"));
-        SaveWorkScheme(list.WorkScheme(), S("КОПИЯ"));
-        list.SetRowAlias(list.CurrentRow(), S("КОПИЯ"));
-        return true;
-    };
     bool walked = false;
     const size_t before = s.prompts.shown().size();
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
@@ -6303,15 +6326,25 @@ MONTH_STEP(TheExcelImportSchemesOfTheSample)
         EXPECT_EQ(ImportPeriodState().DataPer, QStringLiteral("199801"));
         s.Picture(QStringLiteral("excel_import_schemes"), list);
 
-        s.prompts.AnswerChoice(1).Answer(mrOk, S("Команда пока недоступна: редактор схемы импорта"));
-        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
-        EXPECT_EQ(list->RowCount(), 1);
-        EXPECT_EQ(stored(), QStringList{S("ОБРАЗЕЦ")});
-
-        SchemeEditorSteps().EditWorkScheme = savingEditor;
+        // "Новая из текущей...": the editor on a copy without an alias; OK without one stays.
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ???"));
+            EXPECT_EQ(edit->TblAliasEdit->text(), QStringLiteral("OC_XLS"));
+            EXPECT_EQ(edit->TblDescrEdit->text(), S("Образец импорта из Excel"));
+            EXPECT_EQ(edit->ExcelFileNameEdit->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_FALSE(edit->SaveBtn->isEnabled());
+            s.prompts.Answer(mrOk, S("Отсутствует псевдоним схемы!"));
+            Press(edit, QStringLiteral("OkBtn"));
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("КОПИЯ"));
+            EXPECT_TRUE(edit->SaveBtn->isEnabled());
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: КОПИЯ"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
         s.prompts.AnswerChoice(1);
-        Press(list, QStringLiteral("NewFromBtn"));
-        SchemeEditorSteps().EditWorkScheme = nullptr;
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        EXPECT_TRUE(*edited);
         ASSERT_EQ(list->RowCount(), 2);
         EXPECT_EQ(list->Row(0).Name, S("КОПИЯ"));
         EXPECT_EQ(list->Row(0).TableAlias, QStringLiteral("OC_XLS"));
@@ -6422,54 +6455,115 @@ MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
-// The administrator runs the sample scheme from the list: its workbook, which the scheme names
-// relative to the installation, opens read-only in the workbook window with its one sheet and
-// the rows the shipped book holds (read independently by the import's tests); OK keeps the
-// sheet in the working scheme and the path as the scheme names it.
-MONTH_STEP(TheSampleSchemesWorkbookOpenedFromTheSchemeList)
+// The administrator edits the sample scheme and applies it twice for the month: a trial run
+// from the editor with the name filled by a fixed text, left unsaved, then the saved scheme run
+// from the list after the query of its workbook and sheet. The first run gives the table its
+// run mark's index; each run shows its rows in the table's form; the table then holds the
+// second run's rows only, as the shipped book holds them (read here from its cells).
+MONTH_STEP(TheSampleSchemeAppliedTwiceLeavesTheSecondRunsRows)
 {
-    const QString book = QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"));
-    bool shown = false;
+    const auto book = ReadXlsx(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx")));
+    const TWorksheet& sheet = book->Sheet(0);
+    QStringList expected, trial;
+    for (int r = 2; r <= sheet.LastRow(); ++r) {
+        const QString code = QString::number(sheet.Cell(r, 1)->Number(), 'f', 0);
+        const QString sum = QString::number(sheet.Cell(r, 3)->Number(), 'f', 2);
+        expected << code + u'|' + sheet.Cell(r, 2)->Text() + u'|' + sum;
+        trial << code + S("|Склад|") + sum;
+    }
+    ASSERT_EQ(expected.size(), 3);
+    const auto rows = [] {
+        QStringList out;
+        for (const QString& row : RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM FROM OC_XLS ORDER BY XLS_KOD"))) {
+            QStringList parts = row.split(u'|');
+            if (parts.size() == 3) parts[2] = QString::number(parts[2].toDouble(), 'f', 2);
+            out << parts.join(u'|');
+        }
+        return out;
+    };
+    QString mark;
+    QStringList shownTitles;
+    const auto resultShown = [&](const char* picture) {
+        return WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                               [&, picture](QWidget* w) {
+                                   shownTitles << w->windowTitle();
+                                   s.Picture(QLatin1String(picture), w);
+                                   if (auto* close = w->findChild<QToolButton*>(QStringLiteral("CloseBtn")))
+                                       QTest::mouseClick(close, Qt::LeftButton);
+                                   else
+                                       w->close();
+                               });
+    };
     const size_t before = s.prompts.shown().size();
+    bool walked = false;
     auto done = WhenModal<TListScheme>([&](TListScheme* list) {
         ASSERT_EQ(list->RowCount(), 1);
         list->SelectRow(0);
-        auto opened = WhenModal<TExcelForm>([&](TExcelForm* form) {
-            EXPECT_EQ(QDir::cleanPath(form->WorkbookPath()), QDir::cleanPath(book));
-            EXPECT_EQ(form->windowTitle(), S("Импорт из таблицы Excel [") + form->WorkbookPath() + u']');
-            EXPECT_EQ(form->SheetNames(), QStringList{QStringLiteral("OC_XLS")});
-            TDataSet& rows = form->SheetData();
-            QStringList names;
-            for (int i = 0; i < rows.Fields().Count(); ++i) names << rows.Fields()[i].FieldName();
-            EXPECT_EQ(names, (QStringList{S("Код"), S("Наименование"), S("Сумма")}));
-            QStringList texts;
-            double total = 0;
-            for (rows.First(); !rows.Eof(); rows.Next()) {
-                texts << rows.Fields()[1].AsString();
-                total += rows.Fields()[2].AsFloat();
-            }
-            rows.First();
-            EXPECT_EQ(texts, (QStringList{S("Стеллаж складской"), S("Шкаф для документов"), S("Кресло офисное")}));
-            EXPECT_DOUBLE_EQ(total, 12500 + 8300.5 + 4750);
-            s.Picture(QStringLiteral("excel_import_workbook"), form);
-            shown = true;
-            QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        mark = S("EОБРАЗ") + ImportPeriodState().Period;
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_EQ(edit->windowTitle(), S("Описание схемы: ОБРАЗЕЦ"));
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            EXPECT_EQ(edit->GetComboBox1->count(), 3);
+            const auto items = edit->FieldList->findItems(S("Наименование"), Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {}, edit->FieldList->visualItemRect(items[0]).center());
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой Наименование"));
+            auto filled = WhenModal<TSetFieldData>([&](TSetFieldData* d) {
+                d->FillEdit->setFocus();
+                TypeInto(d->FillEdit, S("Склад"));
+                QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("FieldFillBtn"));
+            EXPECT_TRUE(*filled);
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Склад"));
+            s.Picture(QStringLiteral("excel_import_scheme_editor_links"), edit);
+            auto first = resultShown("excel_import_result");
+            Press(edit, QStringLiteral("GoSchemeBtn"));
+            EXPECT_TRUE(*first);
+            EXPECT_EQ(rows(), trial);
+            s.prompts.Answer(mrNo, S("Сохранить изменения?"));
+            Press(edit, QStringLiteral("CancelBtn"));
         });
+        ASSERT_TRUE(Press(list, QStringLiteral("ChngBtn")));
+        EXPECT_TRUE(*edited);
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->windowTitle(), S("Импорт из MS Excel"));
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->currentText(), QStringLiteral("OC_XLS"));
+            s.Picture(QStringLiteral("excel_import_query"), q);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
+        });
+        auto second = resultShown("excel_import_result_second");
         ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
-        EXPECT_TRUE(*opened);
-        QString sheet;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 20, sheet);
-        EXPECT_EQ(sheet, QStringLiteral("OC_XLS"));
-        QString path;
-        list->WorkScheme().GetString(QStringLiteral("EXCEL\\PROPERTY\\"), 10, path);
-        EXPECT_EQ(path, QStringLiteral("excel/OC_XLS.xlsx"));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*second);
+        walked = true;
         Press(list, QStringLiteral("ExitBtn"));
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
                           S("Настройка импорта из Excel")));
     ASSERT_TRUE(WaitFor([&] { return *done; }));
-    EXPECT_TRUE(shown) << TextsSince(s.prompts, before).toStdString();
-    EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, before).toStdString();
+
+    EXPECT_EQ(rows(), expected);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS WHERE GM_TRAN = '%1'").arg(mark)), QStringLiteral("3"));
+    // The form's title names the run; a form opened without its edit button says so too.
+    for (const QString& title : shownTitles) {
+        EXPECT_TRUE(title.startsWith(S("Образец импорта из Excel"))) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(S("(этап импорта из Excel ОБРАЗ)"))) << title.toStdString();
+    }
+    EXPECT_EQ(shownTitles.size(), 2);
+    // The run is recorded in the saved scheme; the table has the index on its mark.
+    TCBExt sample(QDir::current().filePath(QStringLiteral("SCHEME.DAT")), QLatin1String(kAllSchemes), S("ОБРАЗЕЦ"));
+    QString recorded;
+    sample.GetString(QStringLiteral("PROPERTY\\"), 20, recorded);
+    EXPECT_EQ(recorded, mark);
+    TTblInfo info;
+    GetTblMan()->ReadTblInfo(QStringLiteral("OC_XLS"), info);
+    EXPECT_NE(info.FindIndexByFields({QStringLiteral("GM_TRAN")}, 1), nullptr);
 }
 
 // The administrator brings the branch's postings from the sample's dBase file into the journal
@@ -6566,7 +6660,8 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
 
 // The accountant runs the sample scheme from "Импорт данных из Excel": the tree shows it
 // under its table with the table's description, the toggle node opens the whole tree, and a
-// double click on the scheme opens its workbook as the scheme list's run does.
+// double click on the scheme runs it as the scheme list's run does: the workbook's query, then
+// the conversion, which replaces the month's rows by the same three.
 MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
 {
     bool opened = false;
@@ -6585,17 +6680,20 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
         EXPECT_TRUE(table->isExpanded());
         EXPECT_EQ(view->topLevelItem(0)->text(0), S("Свернуть список"));
         s.Picture(QStringLiteral("excel_import_scheme_tree"), tree);
-        auto form = WhenModal<TExcelForm>([&](TExcelForm* f) {
-            EXPECT_EQ(QDir::cleanPath(f->WorkbookPath()),
-                      QDir::cleanPath(QDir::current().filePath(QStringLiteral("excel/OC_XLS.xlsx"))));
-            EXPECT_EQ(f->SheetData().RecordCount(), 3);
-            opened = true;
-            QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+        auto form = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) {
+            EXPECT_EQ(q->edFile->text(), QStringLiteral("excel/OC_XLS.xlsx"));
+            EXPECT_EQ(q->cbSheets->count(), 1);
+            QTest::mouseClick(q->BitBtn1, Qt::LeftButton);
         });
+        auto result = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                      [&](QWidget* w) {
+                                          opened = true;
+                                          w->close();
+                                      });
         const QPoint scheme = view->visualItemRect(table->child(0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, scheme);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, scheme);
-        EXPECT_TRUE(WaitFor([&] { return *form; }));
+        EXPECT_TRUE(WaitFor([&] { return *form && *result; }));
         QTest::mouseClick(tree->ExitBtn, Qt::LeftButton);
     });
     ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Импорт данных из Excel")),
@@ -6603,6 +6701,114 @@ MONTH_STEP(TheSampleSchemeRunFromTheSchemeTree)
     ASSERT_TRUE(WaitFor([&] { return *done; }));
     EXPECT_TRUE(opened) << TextsSince(s.prompts, before).toStdString();
     EXPECT_TRUE(s.prompts.AllAnswered());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OC_XLS")), QStringLiteral("3"));
+}
+
+// The administrator makes an Excel 4.0 copy of the sample: in the area window of the scheme
+// editor he takes the columns A to C by their headings and the upper bound by the heading
+// cell's text, links the fields to the columns' titles and saves the copy; its run from the
+// list shows the marked area again before converting, and since the table holds the keys of
+// the sample's run already, every row is skipped and counted. The copy is deleted again.
+MONTH_STEP(AnExcel4CopyOfTheSampleMarksItsAreaAndSkipsTheKeysTheTableHolds)
+{
+    const QStringList before = RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD"));
+    ASSERT_EQ(before.size(), 3);
+    const QString store = QDir::current().filePath(QStringLiteral("SCHEME.DAT"));
+    const auto trigger = [](QMenu* menu, const QStringList& path) {
+        for (const QString& text : path) {
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text() == text) found = a;
+            if (!found) return false;
+            if (found->menu()) {
+                menu = found->menu();
+                continue;
+            }
+            found->trigger();
+            return true;
+        }
+        return false;
+    };
+    const auto heading = [](TSheetView* view, int column) {
+        const int x = view->horizontalHeader()->sectionViewportPosition(column - 1) + 5;
+        QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    };
+    const QString area = QStringLiteral("A1:A4;B1:B4;C1:C4;A2:C4");
+    const size_t from = s.prompts.shown().size();
+    QString saved;
+    bool walked = false;
+    auto done = WhenModal<TListScheme>([&](TListScheme* list) {
+        list->SelectRow(0);
+        auto edited = WhenModal<TSchemeEdit>([&](TSchemeEdit* edit) {
+            EXPECT_TRUE(edit->VerExcel->isHidden());
+            edit->SchemeAliasEdit->setFocus();
+            TypeInto(edit->SchemeAliasEdit, S("ОСТАТКИ4"));
+            auto marked = WhenModal<TExcelTable>([&](TExcelTable* t) {
+                TSheetView* view = t->VCFormulaOne1;
+                for (int c = 1; c <= 3; ++c) heading(view, c);
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+                EXPECT_TRUE(trigger(t->PopupMenu1, {S("Определение &строк"), S("&Верхняя граница"), S("По &тексту в ячейке")}));
+                EXPECT_EQ(view->SelectionText(), area);
+                s.Picture(QStringLiteral("excel_import_area"), t);
+                QTest::mouseClick(t->OkBtn, Qt::LeftButton);
+            });
+            Press(edit, QStringLiteral("ExcelDefBtn"));
+            EXPECT_TRUE(*marked);
+            edit->PageControl1->setCurrentIndex(1);
+            ASSERT_EQ(edit->GetComboBox1->count(), 3);
+            ASSERT_EQ(edit->FieldList->count(), 3);
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(edit->FieldList->viewport(), Qt::LeftButton, {},
+                                  edit->FieldList->visualItemRect(edit->FieldList->item(i)).center());
+                edit->GetComboBox1->setCurrentIndex(i);
+                Press(edit, QStringLiteral("SetConnectBtn"));
+            }
+            EXPECT_EQ(edit->ConnectEdit->text(), S("Установлена связь с колонкой  C"));
+            s.Picture(QStringLiteral("excel_import_area_links"), edit);
+            Press(edit, QStringLiteral("OkBtn"));
+        });
+        s.prompts.AnswerChoice(0);
+        ASSERT_TRUE(Press(list, QStringLiteral("NewFromBtn")));
+        ASSERT_TRUE(*edited);
+        ASSERT_EQ(list->RowCount(), 2);
+        ASSERT_EQ(list->Row(1).Name, S("ОСТАТКИ4"));
+        QTest::mouseClick(list->TblList->viewport(), Qt::LeftButton, {}, list->TblList->visualItemRect(list->TblList->item(1)).center());
+        EXPECT_EQ(list->ExcelVerType->text(), S("Версия MS Excel 4.0 (c выбором строк и столбцов по параметрам ячейки)"));
+
+        auto asked = WhenModal<TExcelTableQuery>([&](TExcelTableQuery* q) { QTest::mouseClick(q->BitBtn1, Qt::LeftButton); });
+        auto shown = WhenModal<TExcelTable>([&](TExcelTable* t) {
+            EXPECT_EQ(t->VCFormulaOne1->SelectionText(), area);
+            EXPECT_FALSE(t->OkBtnUser->isHidden());
+            s.Picture(QStringLiteral("excel_import_area_run"), t);
+            QTest::mouseClick(t->OkBtnUser, Qt::LeftButton);
+        });
+        auto view = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr || qobject_cast<TTfWndForm*>(w); },
+                                    [](QWidget* w) { w->close(); });
+        s.prompts.Answer(mrOk, S("Пропущено строк: 3"));
+        ASSERT_TRUE(Press(list, QStringLiteral("GoSchemeBtn")));
+        EXPECT_TRUE(*asked);
+        EXPECT_TRUE(*shown);
+        EXPECT_TRUE(*view);
+        TCBExt copy(store, QLatin1String(kAllSchemes), S("ОСТАТКИ4"));
+        EXPECT_TRUE(copy.NodeExists(QStringLiteral("EXCEL\\COLUMNS\\"), QStringLiteral("COLUMN3")));
+        copy.GetString(QStringLiteral("PROPERTY\\"), 20, saved);
+
+        s.prompts.Answer(mrYes, S("Удалить схему 'ОСТАТКИ4'?"));
+        ASSERT_TRUE(Press(list, QStringLiteral("DelBtn")));
+        EXPECT_EQ(list->RowCount(), 1);
+        walked = true;
+        Press(list, QStringLiteral("ExitBtn"));
+    });
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Настройка импорта из Excel")),
+                          S("Настройка импорта из Excel")));
+    ASSERT_TRUE(WaitFor([&] { return *done; }));
+    EXPECT_TRUE(walked) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(saved, S("EОСТАТ") + ImportPeriodState().Period);
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT XLS_KOD, XLS_NAME, XLS_SUM, GM_TRAN FROM OC_XLS ORDER BY XLS_KOD")), before);
+    QStringList names;
+    EXPECT_TRUE(ListStoreNodes(store, QLatin1String(kAllSchemes), names));
+    EXPECT_EQ(names, QStringList{S("ОБРАЗЕЦ")});
 }
 
 // The administrator brings the branch's turnovers in once more with the sample stage that
@@ -6725,6 +6931,207 @@ MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
     }
     s.Picture(QStringLiteral("transport_goods_protocol"), window);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
+}
+
+// The administrator looks at the sample stage's description: from the stage look-up of
+// "Транспорт данных" its settings window shows the stage as stored, its page "Поля" the main
+// map, and "Спец. заполнение полей" the fields of that map; cancelled and closed with OK
+// unchanged, nothing of the stage is written.
+MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const QString stage = QStringLiteral("SELECT * FROM TRANSP WHERE ETAP = '00000002'");
+    const QString map = QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM");
+    const QStringList storedStage = RowsText(stage), storedMap = RowsText(map);
+    ASSERT_FALSE(storedMap.isEmpty());
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* run = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
+    ASSERT_NE(run, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSettings")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    QApplication::processEvents();
+    TTEtapTransp* window = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TTEtapTransp*>(sub->widget())) window = w;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(window->windowTitle(), S("Редактирование этапа транспорта"));
+    EXPECT_EQ(window->geEtap->text(), QStringLiteral("00000002"));
+    EXPECT_EQ(window->geName->text(), S("Обороты из файла DBF"));
+    EXPECT_EQ(window->TargetAlias(), QStringLiteral("TR_OB"));
+    EXPECT_EQ(window->gcbDbAliasesP->currentText(), S("<Путь и файл>"));
+    EXPECT_EQ(window->geTableI->text(), QStringLiteral("OB.DBF"));
+    EXPECT_EQ(window->geFiltr_Jpft->text(), QStringLiteral("OB.SUMMA > 0"));
+    s.Picture(QStringLiteral("transport_stage_settings"), window);
+
+    QTabBar* tabs = window->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsFields)).center());
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->tsFields) << TextsSince(s.prompts, 0).toStdString();
+    s.Picture(QStringLiteral("transport_stage_fields"), window);
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsPriem)).center());
+    QStringList offered;
+    auto fills = WhenModal<TFEtapTransp2>([&](TFEtapTransp2* d) {
+        for (int i = 0; i < d->cbFieldToFill->count(); ++i) offered << d->cbFieldToFill->itemData(i).toString();
+        QTest::mouseClick(d->dbAddFill, Qt::LeftButton);
+        s.Picture(QStringLiteral("transport_stage_special_fills"), d);
+        QTest::mouseClick(d->gbCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->bSpecFieldFill, Qt::LeftButton);
+    ASSERT_TRUE(*fills);
+    QStringList mapFields;
+    for (const QString& row : storedMap) mapFields << row.section(u'|', 0, 0).trimmed();
+    offered.sort();
+    EXPECT_EQ(offered, mapFields);
+
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (qobject_cast<TTEtapTransp*>(sub->widget())) EXPECT_FALSE(sub->isVisible());
+    EXPECT_EQ(RowsText(stage), storedStage);
+    EXPECT_EQ(RowsText(map), storedMap);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
+}
+
+// The administrator describes a stage of his own in "Этапы транспорта": the sample file stage
+// copied by Ctrl+F3 from its row, opened by F9, given another code and a goods section on the
+// goods file, saved, and run from "Транспорт данных": its turnovers and their goods rows come
+// in under the new code, as the two dBase files say.
+MONTH_STEP(AnAdministratorsStageCopiedGivenGoodsAndRun)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TDbfReader main(QDir::current().filePath(QStringLiteral("OB.DBF")), 0);
+    TDbfReader goods(QDir::current().filePath(QStringLiteral("OB_T.DBF")), 0);
+    QStringList taken, expectedMain, expectedGoods;
+    for (int r = 0; r < main.Count(); ++r)
+        if (main.Text(r, main.Field("SUMMA")).toDouble() > 0) {
+            taken << main.Text(r, main.Field("NOM")).trimmed();
+            expectedMain << main.Text(r, main.Field("NOM")).trimmed();
+        }
+    for (int r = 0; r < goods.Count(); ++r)
+        if (taken.contains(goods.Text(r, goods.Field("NOM")).trimmed()))
+            expectedGoods << goods.Text(r, goods.Field("NOM")).trimmed() + u' ' + QString::number(goods.Text(r, goods.Field("QTY")).toInt());
+    expectedMain.sort();
+    expectedGoods.sort();
+    ASSERT_GE(expectedGoods.size(), 2);
+
+    TTfWndForm* stages = OpenFromMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Этапы транспорта")), S("Этапы транспорта"), QStringLiteral("TRANSP"));
+    ASSERT_NE(stages, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    TXTable& table = *stages->Table();
+    const QString etap = table.TblInfo().FieldNameByAlias(QStringLiteral("ETAP"));
+    QTest::keyClick(&stages->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 10 && table.FieldByName(etap).AsString().trimmed() != QStringLiteral("00000002"); ++i)
+        QTest::keyClick(&stages->Grid(), Qt::Key_Down);
+    ASSERT_EQ(table.FieldByName(etap).AsString().trimmed(), QStringLiteral("00000002"));
+    s.Picture(QStringLiteral("transport_stages_form"), stages);
+    const QString copy = QString::number(Scalar(QStringLiteral("SELECT MAX(ETAP) FROM TRANSP")).toInt() + 1).rightJustified(8, u'0');
+    const size_t before = s.prompts.shown().size();
+    s.prompts.AnswerChoice(0);
+    QTest::keyClick(&stages->Grid(), Qt::Key_F3, Qt::ControlModifier);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE ETAP = '%1'").arg(copy)), QStringLiteral("1"))
+        << TextsSince(s.prompts, before).toStdString();
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT NAME, ISTOCH, PRIEM, FILTR_JPFT FROM TRANSP WHERE ETAP = '%1'").arg(copy)),
+              RowsText(QStringLiteral("SELECT NAME, ISTOCH, PRIEM, FILTR_JPFT FROM TRANSP WHERE ETAP = '00000002'")));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '%1' ORDER BY PRIEM").arg(copy)),
+              RowsText(QStringLiteral("SELECT PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000002' ORDER BY PRIEM")));
+    ASSERT_EQ(table.FieldByName(etap).AsString().trimmed(), copy);
+
+    // F9: the copy's settings; another code, a goods section on the goods file.
+    QTest::keyClick(&stages->Grid(), Qt::Key_F9);
+    QApplication::processEvents();
+    TTEtapTransp* window = FindStageSettings(copy);
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, before).toStdString();
+    const QString code = QStringLiteral("00000060");
+    window->geEtap->setFocus();
+    TypeInto(window->geEtap, code);
+    QTabBar* tabs = window->PageControl1->findChild<QTabBar*>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(window->PageControl1->indexOf(window->tsAddTov)).center());
+    QTest::mouseClick(window->gbAddTov, Qt::LeftButton);
+    ASSERT_NE(window->GoodsCode(), 0) << TextsSince(s.prompts, before).toStdString();
+    const int section = window->GoodsCode();
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geTovName"), S("Товары документа")));
+    int target = -1;
+    for (int i = 0; i < window->gcbTovTablesP->count(); ++i)
+        if (window->gcbTovTablesP->itemText(i).startsWith(QStringLiteral("TR_OB_T="))) target = i;
+    ASSERT_GE(target, 0);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("gcbTovTablesP"), window->gcbTovTablesP->itemText(target)));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geAutoIncTov"), QStringLiteral("ID")));
+    window->pcTov->setCurrentWidget(window->TabSheet2);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geCodeTovIst"), QStringLiteral("OB.NOM")));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geCodeTovTov"), QStringLiteral("OB_T.NOM")));
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geTovTableI"), QStringLiteral("OB_T.DBF")));
+    window->geCodeTovTov->setFocus();
+    QApplication::processEvents();
+    // The goods source given, the goods map is generated on its page; the stage is saved first.
+    ASSERT_EQ(window->pcTov->currentWidget(), window->tsTovFields) << TextsSince(s.prompts, before).toStdString();
+    s.Picture(QStringLiteral("transport_goods_page"), window);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP WHERE ETAP = '%1'").arg(copy)), QStringLiteral("0"));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT ETAP, TOVRAZD, TOVRAZDI, CODETOVIST, CODETOVTOV, AUTOINCTOV FROM TRANSTOV WHERE CODTOV = %1").arg(section)),
+              QStringList{code + QStringLiteral("|TR_OB_T|OB_T.DBF|OB.NOM|OB_T.NOM|ID")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '%1' AND TOVRAZD = %2 AND PRIEM = 'QTY' AND ISTOCH_EXP = 'TR_OB_T.QTY'")
+                         .arg(code)
+                         .arg(section)),
+              QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '%1' AND (TOVRAZD = 0 OR TOVRAZD IS NULL)").arg(code)),
+              Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS_FL WHERE ETAP = '00000002' AND (TOVRAZD = 0 OR TOVRAZD IS NULL)")));
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->parentWidget() && window->parentWidget()->isVisible()) << TextsSince(s.prompts, before).toStdString();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(stages->parentWidget())) sub->close();
+
+    // Run from "Транспорт данных", the new stage chosen in the look-up.
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Транспорт данных")), S("Транспорт данных")));
+    QApplication::processEvents();
+    auto* area = s.form->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    TFStartTransp* run = nullptr;
+    for (QMdiSubWindow* sub : area->subWindowList())
+        if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
+    ASSERT_NE(run, nullptr);
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
+                                  [&](QWidget* w) {
+                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
+                                      const auto found = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive);
+                                      ASSERT_EQ(found.size(), 1);
+                                      tree->scrollToItem(found.front());
+                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
+                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
+                                  });
+    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
+    ASSERT_TRUE(*chosen);
+    ASSERT_EQ(run->rclbEtaps->count(), 1);
+    const size_t started = s.prompts.shown().size();
+    s.prompts.Answer(mrYes, S("Транспорту подлежат %1 записей\nПроизвести транспорт?").arg(main.Count()))
+        .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
+    QTest::mouseClick(run->gbStartTransp, Qt::LeftButton);
+    const QString told = TextsSince(s.prompts, started);
+    EXPECT_TRUE(told.contains(S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"))) << told.toStdString();
+    QStringList copiedMain, copiedGoods;
+    for (const QString& row : RowsText(QStringLiteral("SELECT NOM FROM TR_OB WHERE ETAP = '%1'").arg(code))) copiedMain << row.trimmed();
+    copiedMain.sort();
+    EXPECT_EQ(copiedMain, expectedMain);
+    for (const QString& row : RowsText(QStringLiteral("SELECT NOM, QTY FROM TR_OB_T WHERE ETAP = '%1'").arg(code))) {
+        const QStringList parts = row.split(u'|');
+        ASSERT_EQ(parts.size(), 2) << row.toStdString();
+        copiedGoods << parts[0].trimmed() + u' ' + QString::number(parts[1].toDouble());
+    }
+    copiedGoods.sort();
+    EXPECT_EQ(copiedGoods, expectedGoods);
+    s.Picture(QStringLiteral("transport_own_stage_protocol"), run);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
@@ -8178,8 +8585,8 @@ MONTH_STEP(TheBalanceRemaindersOfAJournalLine)
 }
 
 // The reference books from the menu "Справочники": a new partner takes the next code, gets an
-// account in "Расчетные счета партнеров", answers the settlements button that they are later
-// work, and is deleted from "Партнеры" with its account; the departments show their tree.
+// account in "Расчетные счета партнеров", shows his settlements (none yet) from the book's
+// button, and is deleted from "Партнеры" with its account; the departments show their tree.
 MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -8219,11 +8626,19 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
     EXPECT_EQ(rows.State(), dsBrowse);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(code)), S("ООО Сценарий"));
     s.Picture(QStringLiteral("partner_added"), book->parentWidget());
-    // Its settlements are later work.
+    // His settlements: the journal's window for him, with no line yet.
     QToolButton* oplata = book->Button(QStringLiteral("Tool1Btn"));
     ASSERT_NE(oplata, nullptr);
-    s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
     QTest::mouseClick(oplata, Qt::LeftButton);
+    const QString settlementsCaption = S("Данные о взаиморасчетах по партнеру %1: ООО Сценарий").arg(code);
+    const auto settlements = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w->Caption() == settlementsCaption ? w : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return settlements() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(settlements()->Table()->IsEmpty());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 = %1").arg(code)), QStringLiteral("0"));
+    settlements()->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 
     // Its account, typed in the accounts' book.
@@ -9413,7 +9828,9 @@ MONTH_STEP(AWriteOffActMadeFromItsBasisAndLinked)
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), newId);
     const size_t asking = s.prompts.shown().size();
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, newId);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(newId)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DL_LINKS WHERE %1").arg(own)).toInt(), 0);
@@ -10092,7 +10509,9 @@ MONTH_STEP(AnActWithoutItsLineGetsItFromTheSamplePostingScheme)
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
     const size_t asking = s.prompts.shown().size();
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, asking).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1").arg(id)).toInt(), 0);
@@ -12374,8 +12793,8 @@ MONTH_STEP(AColumnLinkedInTheDesignerOpensItsBookByF7)
 
 // The contract's screen form works its grids from its buttons: "Отчет" beside the stages opens
 // the stages' standard report (its column choice left by "Выход"), "Оплата акта" and "Расчеты с
-// партнером" reach the settlements of the current act and of the contract's partner (not there
-// yet: "Команда пока недоступна: взаиморасчеты"), "Открыть акт" shows the current act read-only.
+// партнером" reach the settlements of the current act (whose type has none) and of the contract's
+// partner (his journal, modal), "Открыть акт" shows the current act read-only.
 MONTH_STEP(TheContractsButtonsWorkItsGrids)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -12392,6 +12811,8 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     QString firstAct, cardCode;
     bool reported = false;
     QString actShown;
+    QString partnerJournal, partnerOfContract;
+    int partnerLines = -1;
     auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
         TInterpForm& form = *qobject_cast<TInterpForm*>(w);
         const auto press = [&](const char* name) {
@@ -12422,11 +12843,19 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
                                        });
         press("bStageReport");
         EXPECT_TRUE(WaitFor([&] { return *columns; }, 5000)) << TextsSince(s.prompts, from).toStdString();
-        // The settlements of the act and of the partner.
-        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        // The settlements of the act, whose type has none, and the partner's journal, modal.
+        s.prompts.Answer(mrOk, S("не имеет отношения к журналу взаиморасчетов"));
         press("bActOpl");
-        s.prompts.Answer(mrOk, S("Команда пока недоступна: взаиморасчеты"));
+        auto settlements = WhenModalWindow([&](QWidget* j) { return j != &form && j->findChild<TTfWndForm*>() != nullptr; },
+                                           [&](QWidget* j) {
+                                               partnerJournal = j->findChild<TTfWndForm*>()->Caption();
+                                               partnerLines = j->findChild<TTfWndForm*>()->Table()->IsEmpty() ? 0 : 1;
+                                               s.Picture(QStringLiteral("contract_partner_settlements"), j);
+                                               j->close();
+                                           });
+        partnerOfContract = Edit(form, "ePLAT")->text().trimmed();
         press("bPartnerOpl");
+        EXPECT_TRUE(WaitFor([&] { return *settlements; }, 5000)) << TextsSince(s.prompts, from).toStdString();
         // The current act, read-only in its own form.
         auto act = WhenModalWindow([&](QWidget* a) { return a != &form && IsReadyForm(a); },
                                    [&](QWidget* a) {
@@ -12461,10 +12890,11 @@ MONTH_STEP(TheContractsButtonsWorkItsGrids)
     EXPECT_FALSE(firstAct.isEmpty());
     EXPECT_EQ(actShown, firstAct);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_TRUE(TextsSince(s.prompts, from)
-                    .startsWith(QStringList{S("Команда пока недоступна: взаиморасчеты"), S("Команда пока недоступна: взаиморасчеты")}
-                                    .join(u'\n')))
+    EXPECT_TRUE(TextsSince(s.prompts, from).startsWith(S("Акт о приеме-передаче основных средств не имеет отношения к журналу взаиморасчетов")))
         << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(partnerJournal, S("Данные о взаиморасчетах по партнеру %1: %2")
+                                  .arg(partnerOfContract, Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partnerOfContract))));
+    EXPECT_EQ(partnerLines, Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 = %1").arg(partnerOfContract)).toInt() ? 1 : 0);
     journal->Close();
 }
 
@@ -12759,6 +13189,199 @@ MONTH_STEP(TheTableListHoldsTheSettlementsJournal)
     main->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 
+// The act ОС1-0001 is included into the settlements journal as its partner's demand (by the
+// inclusion's own run: no command of the menu includes a document yet). The accountant sees its
+// line in "Реестры" → "Журнал взаиморасчетов", and in the partner's settlements from the button
+// of "Партнеры": the journal's special window for the partner, captioned with his code and name,
+// with the lines of his code only, as plain SQL reads them. The window closes with the book.
+MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const auto keys = [](const QString& where) {
+        QStringList k = RowsText(QStringLiteral("SELECT ID FROM OPLATA WHERE %1").arg(where));
+        k.sort();
+        return k;
+    };
+    const auto shown = [](TTfWndForm& w) {
+        QStringList k;
+        TXTable& t = *w.Table();
+        for (t.First(); !t.Eof(); t.Next()) k << t.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+        t.First();
+        k.sort();
+        return k;
+    };
+    int partner = 0;
+    {
+        TQuery act;
+        act.DatabaseName = QStringLiteral("TRAMIN");
+        act.SQL << S("SELECT ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, N_DOG_M FROM DOC_OC WHERE NOM_D = 'ОС1-0001'");
+        act.Open();
+        ASSERT_FALSE(act.Eof());
+        auto dok = std::make_unique<TOplDok>(false);
+        dok->Id = act.FieldByName(QStringLiteral("ID")).AsInteger();
+        dok->Tip = act.FieldByName(QStringLiteral("TYP_D")).AsInteger();
+        dok->NomD = act.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+        dok->DataD = TMDate(act.FieldByName(QStringLiteral("DATA_D")).AsDateTime(), false);
+        dok->Cod1 = partner = act.FieldByName(QStringLiteral("PLAT")).AsInteger();
+        dok->Sum = Currency::FromDouble(act.FieldByName(QStringLiteral("SUMMA")).AsFloat());
+        dok->NDogM = act.FieldByName(QStringLiteral("N_DOG_M")).AsString().trimmed();
+        dok->MakeKey();
+        act.Close();
+        ASSERT_GT(partner, 0);
+        TOplDoks set(1, odPartnerPays, partner);
+        set.MainDok = std::move(dok);
+        TReeInfo type;
+        ASSERT_TRUE(set.IncludeDocument(type, nullptr, 1, nullptr));
+    }
+    const QString line = S("COD1 = %1 AND TIP_D = 1 AND NOM_D = 'ОС1-0001'").arg(partner);
+    ASSERT_EQ(keys(line).size(), 1);
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM_D FROM OPLATA WHERE %1").arg(line)),
+              Number(S("SELECT SUMMA FROM DOC_OC WHERE NOM_D = 'ОС1-0001'")));
+
+    // The whole journal from the menu.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    EXPECT_EQ(journal->Caption(), S("Журнал взаиморасчетов"));
+    EXPECT_EQ(shown(*journal), keys(QStringLiteral("1 = 1")));
+    s.Picture(QStringLiteral("settlements_journal"), journal->parentWidget());
+
+    // The partner's settlements from the partners' book.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Партнеры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("PL_TR")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("PL_TR"));
+    ASSERT_TRUE(GoToRow(*book, Scalar(QStringLiteral("SELECT COUNT(*) FROM PL_TR")).toInt(),
+                        [&](TXTable& t) { return t.FieldByName(QStringLiteral("COD1")).AsInteger() == partner; }));
+    QToolButton* oplata = book->Button(QStringLiteral("Tool1Btn"));
+    ASSERT_NE(oplata, nullptr);
+    QTest::mouseClick(oplata, Qt::LeftButton);
+    const QString caption = S("Данные о взаиморасчетах по партнеру %1: %2")
+                                .arg(partner)
+                                .arg(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).trimmed());
+    const auto special = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w != journal && w->Caption() == caption ? w : nullptr;
+    };
+    ASSERT_TRUE(WaitFor([&] { return special() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* settlements = special();
+    EXPECT_EQ(shown(*settlements), keys(QStringLiteral("COD1 = %1").arg(partner)));
+    EXPECT_EQ(settlements->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed(), S("ОС1-0001"));
+    s.Picture(QStringLiteral("settlements_partner"), settlements->parentWidget());
+    QPointer<TTfWndForm> closing = settlements;
+    book->Close();
+    QApplication::processEvents();
+    EXPECT_TRUE(WaitFor([&] { return closing.isNull() || !closing->isVisible(); }, 5000));
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    // The month's later steps find the journal as the first start left it.
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
+}
+
+// The accountant puts a payment of the month under settlements control by Shift+F3 in its
+// register: the journal gets the payment's line; then both payments are marked and Shift+F3
+// includes all marked ones in the mode "Включение документов в журнал взаиморасчетов" sets,
+// the protocol counting the one already there; the journal read back by plain SQL. It follows
+// the look at the empty journal in "Мастер таблиц".
+MONTH_STEP(APaymentPutUnderSettlementsControl)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Платежные поручения");
+    EXPECT_EQ(MenuGroupOf(s.form.get(), entry), S("Документы"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    ASSERT_FALSE(type.isEmpty());
+    const auto journal = [&] {
+        QStringList rows;
+        std::unique_ptr<TQuery> q = OpenSQL(
+            QStringLiteral("TRAMIN"), QStringLiteral("SELECT COD1, CONTROL, ID_F, NOM_F, CAST(SUM_F * 100 AS INTEGER) AS SF, TIP_D, TIP_OT "
+                                                     "FROM OPLATA WHERE TIP_F = %1 ORDER BY ID_F").arg(type));
+        for (; !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->Fields().Count(); ++i)
+                cells << (q->Fields()[i].IsNull() ? QStringLiteral("-") : q->Fields()[i].AsString().trimmed());
+            rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    // What the journal must hold for a payment: its payer, the partner paying, the sum in kopecks.
+    const auto expected = [&](const QString& id) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT PLAT, NOM_D, CAST(SUMMA * 100 AS INTEGER) AS S FROM DOC_OC WHERE ID = %1").arg(id));
+        return QStringLiteral("%1|+|%2|%3|%4|-|-").arg(q->Fields()[0].AsString().trimmed(), id, q->Fields()[1].AsString().trimmed(),
+                                                       q->Fields()[2].AsString().trimmed());
+    };
+    EXPECT_TRUE(journal().isEmpty());
+    QStringList ids;
+    {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"),
+                                            QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = %1 ORDER BY DATA_D, NOM_D").arg(type));
+        for (; !q->Eof(); q->Next()) ids << q->Fields()[0].AsString().trimmed();
+    }
+    ASSERT_EQ(ids.size(), 2);
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    const QString first = ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    ASSERT_TRUE(ids.contains(first));
+    // Shift+F3 on the current payment: asked, Yes includes it.
+    s.prompts.Answer(mrYes, S("Включить документ оплаты в журнал взаиморасчетов?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(journal(), QStringList{expected(first)}) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("ree_plat_controlled"), ree->parentWidget());
+
+    // Both payments marked; Shift+F3 offers the current one or all marked ones.
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    QTest::keyClick(&ree->Grid(), Qt::Key_Insert);
+    ASSERT_NE(ree->InsList(), nullptr);
+    ASSERT_EQ(ree->InsList()->size(), 2);
+    const size_t choicesBefore = s.prompts.choices.size();
+    const size_t protocolsBefore = s.prompts.protocolViews.size();
+    s.prompts.AnswerChoice(1);
+    auto dialog = WhenModal<TFMasOplat>([&](TFMasOplat* f) {
+        EXPECT_EQ(f->windowTitle(), S("Включение документов в журнал взаиморасчетов"));
+        EXPECT_EQ(f->lbHead->text(), S("Все отмеченные документы будут включены в журнал взаиморасчетов в указанном здесь режиме:"));
+        EXPECT_FALSE(f->AvotPanel->isVisible());
+        EXPECT_TRUE(f->cbSelDoks->isVisible());
+        f->cbOFill->setChecked(true);
+        s.Picture(QStringLiteral("mass_oplata_dialog"), f);
+        QTest::mouseClick(f->btOk, Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.choices.size(), choicesBefore + 1);
+    EXPECT_EQ(s.prompts.choices.back().prompt, S("В реестре отмечены строки"));
+    EXPECT_EQ(s.prompts.choices.back().items,
+              (QStringList{S("Включить один текущий документ в журнал"), S("Включить все отмеченные документы")}));
+    ASSERT_EQ(s.prompts.protocolViews.size(), protocolsBefore + 1);
+    EXPECT_EQ(s.prompts.protocolViews.back().FileName, QStringLiteral("protokol.txt"));
+    EXPECT_EQ(s.prompts.protocolViews.back().Lines,
+              (QStringList{S("Результаты включения документов в журнал"), S("Документов, подлежащих внесению в журнал . . . . . 2"),
+                           S("Документов, уже внесенных ранее в журнал . . . . . 1"), S("Документов, пропущенных по решению оператора . . . 0"),
+                           S("Документов, пропущенных по другим причинам . . . . 0"), QString(),
+                           S("Документов, успешно включенных в журнал  . . . . . 1")}))
+        << s.prompts.protocolViews.back().Lines.join(u'\n').toStdString();
+    QStringList both = {expected(ids[0]), expected(ids[1])};
+    std::sort(both.begin(), both.end(), [](const QString& a, const QString& b) {
+        return a.section(u'|', 2, 2).toInt() < b.section(u'|', 2, 2).toInt();
+    });
+    EXPECT_EQ(journal(), both);
+    // The included payment's mark went; the one already in the journal keeps its own.
+    EXPECT_EQ(*ree->InsList(), QStringList{first});
+    s.Picture(QStringLiteral("ree_plat_mass_included"), ree->parentWidget());
+    ree->InsList()->ToggleMark(true);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // The accountant opens "Авансовые отчеты" from "Документы", stands on the sample advance report
 // by the keys and puts it under settlements control with Shift+F3: each receipt of its
 // breakdown, kept in no register, is taken from the breakdown, and the journal gets one line
@@ -12773,7 +13396,7 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
     ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AVOT")) != nullptr; }, 10000));
     TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AVOT"));
     EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
-    const QString report = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 21")).trimmed();
+    const QString report = Scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 23")).trimmed();
     ASSERT_FALSE(report.isEmpty());
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
@@ -12791,7 +13414,7 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
         GTEST_SKIP() << "the registers do not yet put a document under settlements control (Shift+F3 is hidden)";
     }
     // What the journal must hold, from the breakdown.
-    const QStringList breakdown = RowsText(QStringLiteral("SELECT COD1, TYP_D, N_DOK, SUM_D FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 21 "
+    const QStringList breakdown = RowsText(QStringLiteral("SELECT COD1, TYP_D, N_DOK, SUM_D FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 23 "
                                                           "ORDER BY N_PP")
                                                .arg(report));
     ASSERT_EQ(breakdown.size(), 2);
@@ -12800,17 +13423,17 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
     for (const QString& row : breakdown) {
         const QStringList cells = row.split(u'|');
         s.prompts.AnswerChoice(0, cells[2]);
-        expected << QStringList({cells[0], QStringLiteral("-"), QStringLiteral("21"), report, number, cells[3], cells[1], cells[2], cells[3]})
+        expected << QStringList({cells[0], QStringLiteral("-"), QStringLiteral("23"), report, number, cells[3], cells[1], cells[2], cells[3]})
                         .join(u'|');
     }
     QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_TRUE(WaitFor([&] { return s.prompts.AllAnswered(); })) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(RowsText(QStringLiteral("SELECT COD1, CONTROL, TIP_F, ID_F, NOM_F, SUM_F, TIP_D, NOM_D, SUM_D FROM OPLATA "
-                                      "WHERE TIP_F = 21 ORDER BY ID")),
+                                      "WHERE TIP_F = 23 ORDER BY ID")),
               expected);
     // The journal's total for the report is the breakdown's.
-    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUM_F) FROM OPLATA WHERE TIP_F = 21 AND ID_F = %1").arg(report)),
-              Number(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE TIP_D = 21 AND ID_D = %1").arg(report)));
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUM_F) FROM OPLATA WHERE TIP_F = 23 AND ID_F = %1").arg(report)),
+              Number(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE TIP_D = 23 AND ID_D = %1").arg(report)));
     ree->Close();
 }
 
@@ -13588,6 +14211,116 @@ MONTH_STEP(TheAdministratorLoadsTheDepartmentsFromAnotherDatabase)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// "Администрирование" → "Упаковка таблиц DBASE": in "Массовые операции" the administrator runs
+// "Создание" and "Переиндексация" over the standard alias and reads the summary and the error
+// protocol. Its figures are the catalogue's: the auto-created tables that were missing are
+// made, every table of the alias that stands is reindexed, each described index stands unless
+// the protocol names it, and each missing table that is not made automatically is an error.
+MONTH_STEP(TheAdministratorCreatesAndReindexesTheTablesOfTheStandardAlias)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const size_t views = s.prompts.protocolViews.size();
+    TTblMan& man = *GetTblMan();
+    const auto stands = [&](const QString& table) {
+        return Scalar(s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE TRIM(RDB$RELATION_NAME) = '%1'").arg(table)
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND UPPER(name) = '%1'")
+                                     .arg(table))
+                   .toInt() > 0;
+    };
+    const auto indexStands = [&](const QString& index) {
+        return Scalar(s.server ? QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE TRIM(RDB$INDEX_NAME) = '%1'").arg(index)
+                               : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND UPPER(name) = '%1'")
+                                     .arg(index))
+                   .toInt() > 0;
+    };
+    // The alias's described tables, sorted by what the catalogue holds of them now.
+    QStringList made, missingAuto, missingOther;
+    std::map<QString, QStringList> indexes;
+    for (const auto& item : man.GetItems()) {
+        TTblInfo info;
+        man.ReadTblInfo(item->Alias(), info);
+        const QString alias = info.Alias.trimmed().toUpper();
+        if (info.Database.trimmed().compare(QStringLiteral("TRAMIN"), Qt::CaseInsensitive) != 0 ||
+            alias == QStringLiteral("CFGDB_DSC") || alias == QStringLiteral("CFGDB_VAL"))
+            continue;
+        const QString table = info.PhysicalName.trimmed().toUpper();
+        if (stands(table))
+            made << info.Alias;
+        else
+            (info.AutoCreate ? missingAuto : missingOther) << info.Alias;
+        for (const auto& index : info.Indexes)
+            if (!index->Primary) indexes[info.Alias] << index->Name.trimmed().toUpper();
+    }
+    ASSERT_GT(made.size(), 20);
+    for (qsizetype i = 0; i < missingAuto.size(); ++i) s.prompts.Answer(mrYes, S("Создать новую таблицу?"));
+
+    QString summary;
+    auto window = WhenModal<TfmPack>([&](TfmPack* w) {
+        ASSERT_GE(w->lbAliases->count(), 1);
+        for (int row = 0; row < w->lbAliases->count(); ++row)
+            if (w->lbAliases->item(row)->text().startsWith(QStringLiteral("TRAMIN ("))) w->lbAliases->setCurrentRow(row);
+        ASSERT_TRUE(w->lbAliases->currentItem()->text().startsWith(QStringLiteral("TRAMIN (")));
+        const auto click = [](QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); };
+        for (QCheckBox* box : {w->cbRestruct, w->cbPack})
+            if (box->isChecked()) click(box);
+        for (QCheckBox* box : {w->cbCreate, w->cbIndex})
+            if (!box->isChecked()) click(box);
+        EXPECT_EQ(w->laRegim->text(), S("ручной, с итогами,"));
+        s.Picture(QStringLiteral("mass_operations"), w);
+        QTest::mouseClick(w->buOK, Qt::LeftButton);
+        summary = w->LastSummary();
+        QTest::mouseClick(w->buCancel, Qt::LeftButton);
+    });
+    // The summary: Yes shows the protocol when it offers one.
+    s.prompts.Answer(mrYes, S("Обработка завершена."));
+    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Упаковка таблиц DBASE")), S("Упаковка таблиц DBASE")));
+    ASSERT_TRUE(*window) << TextsSince(s.prompts, from).toStdString();
+
+    for (const QString& alias : missingAuto) {
+        TTblInfo info;
+        man.ReadTblInfo(alias, info);
+        EXPECT_TRUE(stands(info.PhysicalName.trimmed().toUpper())) << alias.toStdString();
+    }
+    // The protocol names each failed index and each missing table that is not made.
+    QStringList protocol;
+    if (s.prompts.protocolViews.size() > views) protocol = s.prompts.protocolViews.back().Lines;
+    int indexFailures = 0;
+    for (const QString& alias : made + missingAuto) {
+        for (const QString& index : indexes[alias]) {
+            const bool listed = protocol.contains(alias + S(". Ошибка создания индекса ") + index, Qt::CaseInsensitive);
+            EXPECT_NE(indexStands(index), listed) << alias.toStdString() << " " << index.toStdString();
+            indexFailures += listed ? 1 : 0;
+        }
+    }
+    for (const QString& alias : missingOther) EXPECT_TRUE(protocol.contains(alias + S(". Таблица отсутствует"))) << alias.toStdString();
+    const int reindexed = int(made.size() + missingAuto.size());
+    const int errors = int(missingOther.size()) + indexFailures;
+    EXPECT_EQ(summary, S("Обработка завершена.\nСоздано: ") + QString::number(missingAuto.size()) +
+                           PluralFormText(S(" таблица; таблицы; таблиц"), int(missingAuto.size())) + S(", ошибок 0") +
+                           S("\nПереиндексировано: ") + QString::number(reindexed) +
+                           PluralFormText(S(" таблица; таблицы; таблиц"), reindexed) + S(", ошибок ") + QString::number(errors))
+        << summary.toStdString() << "\n" << protocol.join(u'\n').toStdString();
+    {
+        // The summary as its box shows it.
+        QMessageBox box(QMessageBox::Information, S("Менеджер таблиц"), summary, QMessageBox::Ok);
+        box.show();
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("mass_operations_summary"), &box);
+    }
+    ASSERT_EQ(s.prompts.protocolViews.size(), views + (errors > 0 ? 1 : 0));
+    if (errors > 0) {
+        EXPECT_EQ(s.prompts.protocolViews.back().Caption, S("Ошибки пакетной обработки таблиц. TRAMIN"));
+        EXPECT_EQ(s.prompts.protocolViews.back().FileName, QStringLiteral("pack_err.txt"));
+        TCashBookProtocolDlg shown;
+        shown.SetContent(protocol, s.prompts.protocolViews.back().Caption, QStringLiteral("pack_err.txt"));
+        shown.show();
+        QApplication::processEvents();
+        s.Picture(QStringLiteral("mass_operations_protocol"), &shown);
+    }
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 MONTH_STEP(AnActsChangedBasisIsLinkedAfreshAndTheLinkBooksKeepWhatIsInUse)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -14079,7 +14812,9 @@ MONTH_STEP(AWriteOffActFromTwoActsOfReceiptWithTheirSumsAdded)
     for (int i = 0; i < months; ++i) QTest::keyClick(&grid, Qt::Key_PageDown, Qt::ControlModifier);
     ASSERT_TRUE(GoToRow(*ree, 50, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == newId; }));
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, newId);
     QTest::keyClick(&grid, Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE %1").arg(own)).toInt(), 0);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC_S WHERE ID_D = %1 AND TIP_D = 2").arg(newId)).toInt(), 0);
     EXPECT_EQ(Scalar(links).toInt(), linksBefore);
@@ -14494,7 +15229,9 @@ MONTH_STEP(AnActOfReceiptKeepsItsRowInTheActsOfReceiptThroughItsPostingScheme)
     ree->Grid().setFocus();
     ASSERT_EQ(rows.FieldByName(QStringLiteral("ID")).AsString(), id);
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(ofNumber(number), sameNumber - 1);
@@ -14549,7 +15286,9 @@ MONTH_STEP(AnActNumberedWithASemicolonKeepsItsRowThroughItsPostingScheme)
     ree->Grid().setFocus();
     ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString(), id);
     s.prompts.Answer(mrYes, S("Удалить документ?"));
+    const QString journalLines = ExcludedOnDeletion(s, id);
     QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_EQ(Scalar(journalLines).toInt(), 0);
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)).toInt(), 0);
     EXPECT_EQ(ofNumber(), 0);

@@ -6,12 +6,17 @@
 #include "platform/db/db_error.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "support/test_firebird_server.h"
 #include "support/error_text.h"
 #include "support/scripted_prompts.h"
 #include "tables/tbl_restruct.h"
 #include "tables/tbl_table_steps.h"
 #include "tables/xtable_structure.h"
 #include "xtable_fixture.h"
+
+#include <QDateTime>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -183,18 +188,38 @@ TEST_P(TableStepsTest, BadDescriptionsGetTheirReasonsAndNothingIsTouched)
 TEST_P(TableStepsTest, ReindexingMakesTheGoodIndexesReportsTheBrokenOneAndSparesAMissingTable)
 {
     MakeCards();
+    const auto keyOf = [&](const QString& index) {
+        return Column(IsFirebird(GetParam())
+                          ? "SELECT RDB$FIELD_NAME FROM RDB$INDEX_SEGMENTS WHERE RDB$INDEX_NAME = '" + index +
+                                "' ORDER BY RDB$FIELD_POSITION"
+                          : "SELECT name FROM pragma_index_info('" + index + "')")
+            .join(',');
+    };
+    // A clean run drops what the description lacks and makes the rest.
+    db->Execute("CREATE INDEX CARDS_OLD ON CARDS (SUMMA)");
+    TTblInfo good;
+    DescribeCards(good);
+    AddIndex(good, "CARDS_BAD", "NAIM");
+    QStringList protocol;
+    EXPECT_EQ(ReindexTable(good, protocol), 0);
+    EXPECT_TRUE(protocol.isEmpty());
+    EXPECT_TRUE(IndexNames("CARDS").contains("CARDS_BAD"));
+    EXPECT_FALSE(IndexNames("CARDS").contains("CARDS_OLD"));
+
+    // One broken index: it is reported, the others are made, and its old index stands.
     TTblInfo info;
     DescribeCards(info);
     AddIndex(info, "CARDS_NAIM", "NAIM");
     AddIndex(info, "CARDS_BAD", "NOSUCH");
     AddIndex(info, "CARDS_KOD", "KOD");
-    QStringList protocol;
     EXPECT_EQ(ReindexTable(info, protocol), 1);
     EXPECT_EQ(protocol, QStringList{"CARDS. Ошибка создания индекса CARDS_BAD"});
     const QStringList made = IndexNames("CARDS");
     EXPECT_TRUE(made.contains("CARDS_NAIM") && made.contains("CARDS_KOD")) << made.join(',').toStdString();
-    EXPECT_FALSE(made.contains("CARDS_BAD"));
+    EXPECT_EQ(keyOf("CARDS_BAD"), QStringLiteral("NAIM"));
+    EXPECT_EQ(keyOf("CARDS_KOD"), QStringLiteral("KOD"));
     EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
+
 
     // A table that cannot be opened: nothing dropped, no protocol line, the reason raised.
     TTblInfo missing;
@@ -207,6 +232,17 @@ TEST_P(TableStepsTest, ReindexingMakesTheGoodIndexesReportsTheBrokenOneAndSpares
     EXPECT_EQ(ErrorOf([&] { ReindexTable(missing, protocol); }), QStringLiteral("GONE. Таблица отсутствует"));
     EXPECT_TRUE(protocol.isEmpty());
     EXPECT_EQ(IndexNames("CARDS"), made);
+
+    // A description of the local kind on whatever server its database is (the shipped ones
+    // on Firebird): its indexes are made in that server's words.
+    TTblInfo shipped;
+    DescribeCards(shipped);
+    shipped.ServerKind = 0;
+    AddIndex(shipped, "CARDS_NAIM", "NAIM");
+    AddIndex(shipped, "CARDS_DATA", "DATA");
+    protocol.clear();
+    EXPECT_EQ(ReindexTable(shipped, protocol), 0) << protocol.join('|').toStdString();
+    EXPECT_EQ(keyOf("CARDS_DATA"), QStringLiteral("DATA"));
 }
 
 TEST_P(TableStepsTest, PackingCompactsSqliteOnceAndRefusesOtherServers)
@@ -352,6 +388,52 @@ TEST_P(TableStepsTest, OneTableIsRestructuredOnlyWhenTheSettingsCallForIt)
     TblRestructSteps().RestructTable = installed;
     EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
 }
+
+namespace {
+
+using TableStepsRightsTest = ServerSkipping<TableStepsTest>;
+
+}  // namespace
+
+// A user of the server whom nobody granted the table: the probe gives the reason of rights,
+// and reindexing leaves the owner's indexes as they were.
+TEST_P(TableStepsRightsTest, AUserWithoutRightsGetsTheReasonAndTouchesNothing)
+{
+    MakeCards();
+    TTblInfo owned;
+    DescribeCards(owned);
+    AddIndex(owned, "CARDS_NAIM", "NAIM");
+    QStringList protocol;
+    ASSERT_EQ(ReindexTable(owned, protocol), 0);
+    const QStringList before = IndexNames("CARDS");
+
+    const QString password = QStringLiteral("Nr%1").arg(QDateTime::currentMSecsSinceEpoch() % 100000);
+    db->Execute("CREATE OR ALTER USER TRAMIN_NORIGHT PASSWORD '" + password + "' USING PLUGIN Srp");
+    const TestFirebirdServer* server = TestFirebirdServer::Get();
+    Session().AddAlias("XNORIGHT", "INTRBASE",
+                       {"SERVER NAME=" + server->DatabaseName(QDir(inst.Path()).filePath("XTEST.fdb")),
+                        "USER NAME=TRAMIN_NORIGHT"});
+    {
+        TDatabase other;
+        other.DatabaseName = other.AliasName = "XNORIGHT";
+        other.Params = {"PASSWORD=" + password};
+        other.Open();
+        TTblInfo info;
+        DescribeCards(info);
+        AddIndex(info, "CARDS_NAIM", "NAIM");
+        info.Database = "XNORIGHT";
+        EXPECT_EQ(ErrorOf([&] { CheckTableExists(info, true, false); }),
+                  QStringLiteral("CARDS. Нет прав на открытие таблицы"));
+        EXPECT_EQ(ErrorOf([&] { ReindexTable(info, protocol); }), QStringLiteral("CARDS. Нет прав на открытие таблицы"));
+        EXPECT_TRUE(protocol.isEmpty());
+        other.Close();
+    }
+    Session().DeleteAlias("XNORIGHT");
+    EXPECT_EQ(IndexNames("CARDS"), before);
+    EXPECT_EQ(CountTableRecords("CARDS", "XTEST"), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, TableStepsRightsTest, ::testing::Values(TestDriver::FirebirdServer), XTableDriverName);
 
 TEST(TableSteps, ServersThatStoreAFieldTheirOwnWayShowNoTypeDifference)
 {

@@ -128,7 +128,7 @@ void FormCreate(TTfXoz&, TTfCom& com, TGXCargo& cargo)
                 const int actual = code == 7 && !IsMdiChild(*form) ? 8 : code;
                 try {
                     if (GxLineAllowed(c->Info ? c->Info->TfAlias : c->TfAlias, *c->Table))
-                        GxJournalServices().IncludeDocsInOplata(*c->Table, actual);
+                        GxJournalServices().IncludeDocsInOplata(*c->Table, true, actual, nullptr);
                 } catch (const EAbort&) {
                 } catch (const std::exception& e) {
                     ShowAppException(e);

@@ -2,6 +2,7 @@
 
 #include "admin/adm_startup.h"
 #include "admin/forms/cfg_base_db_form.h"
+#include "admin/forms/mass_ops_form.h"
 #include "admin/forms/reg_user_form.h"
 #include "admin/forms/text_edit_form.h"
 #include "admin/tf_access.h"
@@ -20,4 +21,6 @@ void InstallAdmin()
     InstallMenuStartUpHooks();
     StorePathHooks().EditConfigurations = [] { return EditConfigurations(); };
     PartnerCardSteps().IsOwnRecord = [](TXTable& table) { return IsOwnRecord(table); };
+    // "Упаковка таблиц DBASE" and the logon into an older database open the mass operations.
+    InstallMassOperations();
 }

@@ -345,7 +345,7 @@ void GridElementMenuClick(QAction& item)
     const QString key = item.shortcut().toString(QKeySequence::PortableText);
     try {
         const auto oplata = [&table](int mode) {
-            if (auto& include = GxJournalServices().IncludeDocsInOplata) include(table, mode);
+            if (auto& include = GxJournalServices().IncludeDocsInOplata) include(table, false, mode, nullptr);
         };
         if (key == u"Shift+F3") {
             if (ReReadDocument(table, nullptr, false) == 0) oplata(3);

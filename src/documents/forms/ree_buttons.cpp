@@ -1,12 +1,12 @@
 #include "documents/forms/ree_buttons.h"
 
-#include "accounting/gx_journal.h"
 #include "documents/doc_new_current.h"
 #include "documents/forms/doc_links_dialog.h"
 #include "documents/forms/ree_posting_buttons.h"
 #include "documents/ree_cleanup.h"
 #include "documents/ree_guards.h"
 #include "documents/ree_handlers.h"
+#include "documents/ree_window.h"
 #include "platform/db/field.h"
 #include "screenforms/forms/tf_print_choice.h"
 #include "tableforms/forms/tf_row_marks.h"
@@ -25,16 +25,16 @@ bool InMdiWindow(const TTfCom& com) { return com.Form && !com.Form->IsLookup(); 
 
 void Settlements(TTfCom& com)
 {
-    const auto& include = GxJournalServices().IncludeDocsInOplata;
+    const auto& include = ReeWindowSteps().IncludeDocsInOplata;
     if (!include || !com.Table) return;
     const TReeCargo* cargo = TTfREE::Cargo(com);
     const bool mdi = InMdiWindow(com);
     // The contract register views the journal; any other includes its documents, the current
     // one first brought up to date.
     if (cargo && cargo->OplataKind < 0) {
-        include(*com.Table, mdi ? 7 : 8);
+        include(com, mdi ? 7 : 8);
     } else if (ReReadDocument(*com.Table) == 0) {
-        include(*com.Table, mdi ? 9 : 10);
+        include(com, mdi ? 9 : 10);
     }
 }
 

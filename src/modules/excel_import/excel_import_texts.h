@@ -55,4 +55,35 @@ inline constexpr const char16_t* NoneFound = u"Нет записей,\nсоот�
 inline constexpr const char16_t* SetSearchFirst = u"Сначала установите условия поиска!";
 inline constexpr const char16_t* FilterConditionPart = u"EXCEL_FILTER_CONDITION";
 inline constexpr const char16_t* FindConditionPart = u"FIND_COND";
+// The worksheet area.
+inline constexpr const char16_t* SheetTooLarge = u"Лист слишком велик для импорта: ";
+inline constexpr const char16_t* XlsNoFill =
+    u"Для файла .xls поиск по оформлению недоступен: сохраните книгу в формате .xlsx";
+inline constexpr const char16_t* AreaCaption = u"Импорт из таблицы Excel";
+inline constexpr const char16_t* SaveWait = u"Сохранение данных...";
+inline constexpr const char16_t* TryOtherMode = u". Попробуйте выбрать другой режим работы импорта!";
+// The table query dialog.
+inline constexpr const char16_t* QueryCaption = u"Импорт из MS Excel";
+inline constexpr const char16_t* FileMissing = u"Файл '%1' отсутствует.";
+inline constexpr const char16_t* SheetMissing = u"Лист '%1' отсутствует.";
+// The conversion run.
+inline constexpr const char16_t* NoTargetTable = u"Таблица-приемник не определена!";
+inline constexpr const char16_t* MakingTable = u"Формирование таблицы...";
+inline constexpr const char16_t* NoPrimaryIndex = u"У таблицы '%1' отсутствует первичный индекс";
+inline constexpr const char16_t* CompositePrimaryIndex = u"У таблицы '%1' составной первичный индекс";
+inline constexpr const char16_t* AskMarkField =
+    u"Для корректной работы конвертора в таблице должно быть поле '%1'.\nВ таблице %2 это поле отсутствует или длина поля менее %3 символов.\nВ следующем окне необходимо подтвердить изменение структуры таблицы.\nЕсли изменения внесены не будут, импорт данных проводиться не будет.\n\nБудем проводить изменение структуры таблицы, а затем импорт данных?";
+inline constexpr const char16_t* AskPeriodField =
+    u"Для корректной работы конвертора поле '%1' (номер отчетного периода)\nдолжно иметь длину не менее %2 символов. В таблице %3 оно короче.\nВ следующем окне необходимо подтвердить изменение структуры таблицы.\nЕсли изменения внесены не будут, импорт данных проводиться не будет.\n\nБудем проводить изменение структуры таблицы, а затем импорт данных?";
+inline constexpr const char16_t* MarkFieldCaption = u"Код этапа транспорта";
+inline constexpr const char16_t* IndexByFields = u"Индекс по полям ";
+inline constexpr const char16_t* IndexByField = u"Индекс по полю ";
+inline constexpr const char16_t* NoResultForm =
+    u"Транспорт проведён, но показ результатов невозможен\nиз за отсутсвия табличной формы!";
+inline constexpr const char16_t* AttentionPlain = u"Внимание";
+inline constexpr const char16_t* RowsSkipped = u"Пропущено строк: ";
+inline constexpr const char16_t* RowFailed = u"Импорт не выполнен, таблица оставлена без изменений. Ошибка в строке %1: %2";
+inline constexpr const char16_t* NoSheetColumn = u"В листе нет колонки '%1', связанной с полем таблицы";
+inline constexpr const char16_t* NoRowsToImport = u"В листе нет строк для импорта: таблица оставлена без изменений";
+inline constexpr const char16_t* ViewTitle = u" (этап импорта из Excel ";
 }  // namespace ExcelImportText

@@ -203,8 +203,9 @@ public:
     // decided by AskExclusion) or only tells whether it is there (-4). All writes of one call are
     // one transaction: a database error rolls them back, is shown once and gives false. True when
     // the document was found (-4), when the removal says so, or when the journal was written.
-    // A document that brings accompanying documents, or whose type offers the choice of free
-    // documents, is not handled yet and gives false with nothing written.
+    // A document that names no accompanying documents is offered the free documents of the
+    // journal when its type allows it; the lines are then sorted again under the slots of the
+    // documents picked.
     bool IncludeDocument(const TReeInfo& type, TWaitBox* wait, int mode, TMasOplatOpts* mass);
     // Removes one posting of the document; 2 when it was refused or cancelled.
     using TPostingRemover = std::function<int(TDelProv& prov, TWaitBox* wait)>;
@@ -213,6 +214,8 @@ public:
     // posting keeps its own transactions and locks: the caller runs this before the
     // inclusion's transaction of the journal.
     bool DeletePostings(const QStringList& postings, bool alsoThird, TWaitBox* wait, const TPostingRemover& remover = {});
+    // The remover IncludeDocument hands DeletePostings; unset: the posting's own deletion.
+    TPostingRemover PostingRemover;
     // The numbers DeletePostings deleted, joined by commas.
     QString DeletedPostings;
 

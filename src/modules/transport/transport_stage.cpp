@@ -13,6 +13,7 @@
 #include "configdb/config_db_services.h"
 #include "formula/ev_ids.h"
 #include "formula/evaluate.h"
+#include "modules/transport/stage_settings.h"
 #include "modules/transport/transport_texts.h"
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
@@ -140,11 +141,9 @@ struct TDocumentCodeFill {
 // type field;number field".
 std::optional<TDocumentCodeFill> SpecialFill(const QString& expression)
 {
-    if (!expression.startsWith(u'\r')) return std::nullopt;
-    const QStringList parts = expression.mid(1).split(u';');
-    bool ok = false;
-    if (parts.size() != 5 || parts[0].trimmed().toInt(&ok) != 0 || !ok) return std::nullopt;
-    return TDocumentCodeFill{parts[3].trimmed(), parts[4].trimmed()};
+    TSpecFill fill;
+    if (!ParseSpecFillText(expression, fill) || fill.Kind != 0) return std::nullopt;
+    return TDocumentCodeFill{fill.TypeField.trimmed(), fill.NumberField.trimmed()};
 }
 
 // One pair of the field map: the target field and the formula or special fill that computes it.
@@ -1166,6 +1165,21 @@ QString TTransportNames::Stage(const char* alias) const
 QString TTransportNames::Field(const char* alias) const
 {
     return SqlIdentifier(Fields.FieldNameByAlias(QLatin1String(alias)), Fields.EffectiveServerKind());
+}
+
+std::unique_ptr<TDataSet> OpenTransportSource(const QString& alias, const QString& source)
+{
+    if (Blank(alias)) {
+        QString path = source.trimmed();
+        if (QFileInfo(path).isRelative()) path = QDir(Session().InstallationDir()).filePath(path);
+        return ReadDbfSource(path);
+    }
+    if (!Session().IsAlias(alias) && !Session().FindDatabase(alias)) throw Exception(T(TransportText::NoAlias).arg(alias));
+    auto q = std::make_unique<TQuery>();
+    q->DatabaseName = alias;
+    q->SQL << QStringLiteral("Select * From ") + source.trimmed() + QStringLiteral(" Where 1 = 0");
+    q->Open();
+    return q;
 }
 
 TStageOutcome RunTransportStage(const TTransportNames& names, const QString& code, TTransportRun& run, bool deleteOnly)

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The physical names of the settings tables, read once from their descriptions.
 struct TTransportNames {
@@ -61,6 +62,11 @@ struct TStageOutcome {
 // results. Every protocol line goes to run.Protocol; an error or a stop is written there and
 // answered as the outcome, nothing is raised.
 TStageOutcome RunTransportStage(const TTransportNames& names, const QString& code, TTransportRun& run, bool deleteOnly);
+
+class TDataSet;
+// The source of a stage opened for its fields: a dBase file (relative to the installation)
+// when the alias is blank, else the table of the alias without its rows.
+std::unique_ptr<TDataSet> OpenTransportSource(const QString& alias, const QString& source);
 
 // The sequences of the field maps' function Generator(key): one per integer key, each
 // counting 1, 2, 3...; emptied at the start of every stage's copy.

@@ -71,3 +71,67 @@ inline constexpr char16_t InfoNone[] = u"<нет>";
 inline constexpr char16_t InfoCopied[] = u"Количество транспортированных записей: ";
 inline constexpr char16_t InfoDeleted[] = u"Количество удаленных записей: ";
 }  // namespace TransportText
+
+// The stage settings window and its special fills.
+namespace TransportSettingsText {
+inline constexpr char16_t NewCaption[] = u"Новый этап транспорта";
+inline constexpr char16_t EditCaption[] = u"Редактирование этапа транспорта";
+inline constexpr char16_t FormCaption[] = u"Настройка этапа транспорта";
+inline constexpr char16_t NeverRun[] = u"<не проводился>";
+inline constexpr char16_t PathAndFile[] = u"<Путь и файл>";
+inline constexpr char16_t AddSection[] = u"<Добавить товарный раздел>";
+inline constexpr char16_t ClearMap[] = u"Очистить старую настройку соответствия полей?";
+inline constexpr char16_t ClearMapCaption[] = u"Изменение таблицы-источника";
+inline constexpr char16_t NoMonthly[] = u"Не удалось подобрать таблицу по гмм";
+inline constexpr char16_t NoSourceName[] = u"Не задано имя таблицы источника";
+inline constexpr char16_t NeedBoth[] = u"Сначала укажите таблицы Приемника и Источника";
+inline constexpr char16_t NeedTarget[] = u"Сначала укажите таблицу приемника";
+inline constexpr char16_t NeedSource[] = u"Сначала укажите таблицу источника";
+inline constexpr char16_t AskSave[] = u"Сохранить описание этапа перед выходом?";
+inline constexpr char16_t ChooseTable[] = u"Выбрать таблицу";
+inline constexpr char16_t AllFiles[] = u"Все файлы|*.*";
+inline constexpr char16_t CodeBlank[] = u"Не задан код этапа";
+inline constexpr char16_t CodeTooLong[] = u"Код этапа не длиннее 8 символов";
+inline constexpr char16_t NoTables[] = u"В базе данных '%1' не найдено таблиц";
+inline constexpr char16_t BadFile[] = u"Не удалось прочитать файл %1: %2";
+inline constexpr char16_t BadFragment[] = u"Ошибка в условии SQL этапа: %1";
+inline constexpr char16_t AuditFills[] = u"Спец. заполнение полей этапа транспорта %1";
+inline constexpr char16_t FillsCaption[] = u"Спец. заполнение полей";
+inline constexpr char16_t DocumentCode[] = u"Код документа";
+}  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t CodeUsed[] =
+    u"Этап с кодом %1 уже есть в таблице.\nПодобрать свободный код автоматически (Да) или Вы хотите подобрать его сами (Нет)?";
+inline constexpr char16_t CodeUsedCaption[] = u"Дублирование кода этапа";
+inline constexpr char16_t AuditSave[] = u"Описание этапа транспорта %1";
+}  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t NewSection[] = u"Товарный раздел";
+inline constexpr char16_t NoSection[] = u"Не удалось найти описание товарного раздела %1";
+inline constexpr char16_t SectionNotFound[] = u"Не найдено описание товарного раздела";
+inline constexpr char16_t AskDeleteSection[] = u"Удалить описание товарного раздела?";
+inline constexpr char16_t NeedGoodsTarget[] = u"Сначала задайте таблицу-приемник товарного раздела";
+inline constexpr char16_t NeedGoodsSource[] = u"Сначала укажите таблицу источника товарного раздела";
+inline constexpr char16_t FormulaKeyLabel[] = u"Выражение (ЯФПТ) ключа в товарном разделе:";
+inline constexpr char16_t SqlKeyLabel[] = u"Выражение (SQL) ключа в товарном разделе:";
+inline constexpr char16_t RelationHint[] =
+    u"Выражение связи c товарным разделом.\r\nТребуется только в случае если для основной таблицы\r\nуказано удаление по датам";
+inline constexpr char16_t CopyNotFound[] = u"Этап транспорта '%1' не найден в базе данных '%2'";
+inline constexpr char16_t AuditDelete[] = u"Удаление этапа транспорта %1";
+inline constexpr char16_t AuditDeleteGroup[] = u"Удаление группы этапов транспорта %1";
+inline constexpr char16_t AuditCopy[] = u"Копирование этапа транспорта %1 в %2";
+}  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t DeleteGroupCaption[] = u"Удаление группы";
+inline constexpr char16_t GroupHasStages[] = u"В этой группе содержатся записи";
+inline constexpr char16_t DeleteWithStages[] = u"Удалить группу вместе с этими записями";
+inline constexpr char16_t DeleteGroupOnly[] = u"Удалить только группу, а записи оставить";
+inline constexpr char16_t CopyCaption[] = u"Копирование этапа";
+inline constexpr char16_t CopyFrom[] = u" Откуда копировать этап? ";
+inline constexpr char16_t CopyCurrent[] = u"Из текущей записи";
+inline constexpr char16_t CopyOther[] = u"Из другой базы данных";
+inline constexpr char16_t CopyChoose[] = u"Выбор этапа транспорта для копирования";
+inline constexpr char16_t CopyCommand[] = u"Копировать этап...";
+inline constexpr char16_t StageGone[] = u"Этап транспорта '%1' удален: окно его настройки закрывается";
+inline constexpr char16_t StagesCommand[] = u"Этапы транспорта";
+}  // namespace TransportSettingsText

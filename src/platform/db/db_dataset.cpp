@@ -109,7 +109,7 @@ struct TKeptCursor {
 // Whether a cursor's SELECT inside a transaction on Firebird runs on a statement of the write
 // transaction, which the shared reads keep for the next cursor of its text once it is given
 // back (GiveBackCursor). One whose columns follow its tables' structure is made anew each
-// time, as a statement of Qt's driver: kept, it would keep the columns it was made with.
+// time: kept, it would keep the columns it was made with.
 bool KeptInWrite(TDatabase& db, const QString& sql)
 {
     const TFirebirdReads* reads = db.SharedReads();
@@ -212,6 +212,12 @@ QSqlQuery ExecuteCursor(TDatabase& db, const QString& sql, const std::vector<QVa
             ran = db.SharedReads()->TakeKept(sql, q);
             if (ran) run(q);
             else q = db.WriteQuery();
+        } else if (db.InTransaction() && db.SharedReads() && db.SharedReads()->HasWriteTransaction()) {
+            // One whose columns follow its tables is not kept, but made anew on a statement of
+            // the write transaction all the same: it describes its columns from the server's
+            // own answer, where Qt's driver asks the catalogue about each scaled number among
+            // them at every opening (a statement made for every card of a run).
+            q = db.WriteQuery();
         } else {
             q = QSqlQuery(*lease);
         }

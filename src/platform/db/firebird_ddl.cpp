@@ -4,6 +4,7 @@
 #include "platform/db/db_error.h"
 #include "platform/db/db_types.h"
 #include "platform/db/sql_dialect.h"
+#include "platform/db/table_catalog.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -122,6 +123,77 @@ std::vector<std::vector<QVariant>> TFirebirdDdl::Select(const QString& sql, cons
 }
 
 
+namespace {
+
+// The innermost open TAllOrNothing of each database (all on the interface thread).
+std::vector<TFirebirdDdl::TAllOrNothing*>& OpenGroups()
+{
+    static std::vector<TFirebirdDdl::TAllOrNothing*> groups;
+    return groups;
+}
+
+}  // namespace
+
+TFirebirdDdl::TAllOrNothing* TFirebirdDdl::OpenGroup(const TDatabase& db)
+{
+    for (auto it = OpenGroups().rbegin(); it != OpenGroups().rend(); ++it) {
+        if (&(*it)->db_ == &db) return *it;
+    }
+    return nullptr;
+}
+
+TFirebirdDdl::TAllOrNothing::TAllOrNothing(TDatabase& db) : db_(db)
+{
+#ifdef TRAMIN_HAVE_FBCLIENT
+    const QVariant driverHandle = db.Handle().driver()->handle();
+    if (db.InTransaction() || !IsAttachmentHandle(driverHandle)) return;  // statements go as they would
+    isc_db_handle attachment = *static_cast<const isc_db_handle*>(driverHandle.constData());
+    ISC_STATUS_ARRAY status{};
+    auto* tr = new isc_tr_handle(0);
+    if (isc_start_transaction(status, tr, 1, &attachment, 0, nullptr)) {
+        delete tr;
+        db.RaiseError(QSqlError(QString(), FirebirdStatusText(status), QSqlError::TransactionError,
+                                QString::number(isc_sqlcode(status))),
+                      QStringLiteral("START TRANSACTION"));
+    }
+    tr_ = tr;
+    OpenGroups().push_back(this);
+#endif
+}
+
+TFirebirdDdl::TAllOrNothing::~TAllOrNothing()
+{
+#ifdef TRAMIN_HAVE_FBCLIENT
+    if (!tr_) return;
+    auto* tr = static_cast<isc_tr_handle*>(tr_);
+    ISC_STATUS_ARRAY ignored{};
+    if (*tr) isc_rollback_transaction(ignored, tr);
+    delete tr;
+    std::erase(OpenGroups(), this);
+#endif
+}
+
+void TFirebirdDdl::TAllOrNothing::Commit()
+{
+#ifdef TRAMIN_HAVE_FBCLIENT
+    if (!tr_) return;
+    auto* tr = static_cast<isc_tr_handle*>(tr_);
+    ISC_STATUS_ARRAY status{};
+    // Firebird checks the statements now: refused, none of them is made.
+    if (isc_commit_transaction(status, tr)) {
+        const QString text = FirebirdStatusText(status);
+        const long code = isc_sqlcode(status);
+        ISC_STATUS_ARRAY ignored{};
+        if (*tr) isc_rollback_transaction(ignored, tr);
+        *tr = 0;
+        db_.RaiseError(QSqlError(QString(), text, QSqlError::TransactionError, QString::number(code)),
+                       QStringLiteral("COMMIT"));
+    }
+    *tr = 0;
+    NoteStructureChange(db_);
+#endif
+}
+
 void TFirebirdDdl::Execute(const QString& sql)
 {
     QSqlDatabase& handle = db_.Handle();
@@ -135,6 +207,18 @@ void TFirebirdDdl::Execute(const QString& sql)
     // the caller's transaction each statement runs in a transaction of our own on the same
     // attachment, rolled back when the commit is refused.
     const QVariant driverHandle = handle.driver()->handle();
+    if (TAllOrNothing* group = OpenGroup(db_); group && IsAttachmentHandle(driverHandle)) {
+        isc_db_handle attachment = *static_cast<const isc_db_handle*>(driverHandle.constData());
+        ISC_STATUS_ARRAY status{};
+        const QByteArray bytes = sql.toUtf8();
+        // A refused statement leaves the transaction as it was before it.
+        if (isc_dsql_execute_immediate(status, &attachment, static_cast<isc_tr_handle*>(group->tr_), 0, bytes.constData(),
+                                       SQL_DIALECT_V6, nullptr))
+            db_.RaiseError(QSqlError(QString(), FirebirdStatusText(status), QSqlError::StatementError,
+                                     QString::number(isc_sqlcode(status))),
+                           sql);
+        return;
+    }
     if (!db_.InTransaction() && IsAttachmentHandle(driverHandle)) {
         isc_db_handle attachment = *static_cast<const isc_db_handle*>(driverHandle.constData());
         ISC_STATUS_ARRAY status{};

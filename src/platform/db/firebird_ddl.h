@@ -95,11 +95,31 @@ public:
     // removes what the rename made and leaves the old table as it was.
     void RenameTable(const QString& from, const QString& to, bool withObjects = true);
 
-    // Each statement runs alone, one by one; a failure stops the list.
+    // Each statement runs alone, one by one; a failure stops the list. While a TAllOrNothing
+    // of the database is open, its statements join that one transaction instead.
     void Execute(const QString& sql);
     void ExecuteAll(const QStringList& statements);
 
+    // One transaction of our own for the DDL statements of the database made while it lives:
+    // Commit makes them all or, when Firebird refuses the commit, none; leaving the scope
+    // without Commit rolls them back. Catalogue reads made meanwhile do not see them yet.
+    class TAllOrNothing {
+    public:
+        explicit TAllOrNothing(TDatabase& db);
+        ~TAllOrNothing();
+        TAllOrNothing(const TAllOrNothing&) = delete;
+        TAllOrNothing& operator=(const TAllOrNothing&) = delete;
+        void Commit();
+
+    private:
+        friend class TFirebirdDdl;
+        TDatabase& db_;
+        void* tr_ = nullptr;  // the client's transaction handle
+        TAllOrNothing* outer_ = nullptr;
+    };
+
 private:
+    static TAllOrNothing* OpenGroup(const TDatabase& db);
     struct TColumn {
         QString Name;
         QString Definition;

@@ -18,6 +18,9 @@
 #include "documents/ref_field_actions.h"
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
+#include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/opl_journal.h"
+#include "modules/settlements/opl_control.h"
 #include "modules/transport/forms/transport_start_up.h"
 #include "fixedassets/oc_rbp.h"
 #include "fixedassets/movements/move_opers.h"
@@ -217,6 +220,7 @@
 #include "tables/forms/tbl_stru_err_form.h"
 #include "tables/tbl_man.h"
 #include "tables/tbl_index_check.h"
+#include "tables/tbl_mass_ops.h"
 #include "tables/tbl_services.h"
 
 #include <QAction>
@@ -326,6 +330,7 @@ public:
         InstallProgramServices();
         InstallExcelImport();
         InstallTransport();
+        InstallSettlements();
         // Until the procedure language has every built-in the shipped procedures use, the
         // installation goes without them, as it did before they were shipped.
         missingBuiltins = MissingShippedProcedureBuiltins();
@@ -665,7 +670,8 @@ TEST_F(DefaultInstallation, TheFirstStartLogsOnAndOpensEveryMenuFormWithoutAMess
         EXPECT_EQ(window->Info()->TfAlias, alias);
         // The lock log of a new installation holds no holding yet.
         // The translator table of a new installation holds no user function yet.
-        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN") {
+        // Its settlements journal holds no document yet.
+        if (!alias.startsWith(QStringLiteral("CFGDB_")) && alias != u"LOCKSLOG" && alias != u"TABTRAN" && alias != u"OPLATA") {
             EXPECT_FALSE(window->Table()->IsEmpty());
         }
         // The amortisation forms show the period they are restricted to (the current one, as
@@ -1264,7 +1270,7 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         {"Акты о приеме-передаче основных средств", "REE_AKTPP", 1, {Text("ОС1-0001"), Text("ОС1-0002")}},
         {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001"), Text("ОС4-0002")}},
         // The advance reports are not posted by their register.
-        {"Авансовые отчеты", "REE_AVOT", 21, {Text("АО-0001")}, false},
+        {"Авансовые отчеты", "REE_AVOT", 23, {Text("АО-0001")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
@@ -3070,7 +3076,6 @@ TEST_F(DefaultInstallation, EveryMenuEntryAnswers)
     const QString notYet = QStringLiteral("Команда пока недоступна: ");
     const std::map<QString, const char*> later = {
         // Each entry's text, and the later work that brings its command.
-        {QStringLiteral("Упаковка таблиц DBASE"), "the packing of dBASE tables"},
     };
     QStringList unavailable, struckOff;
     for (const QString& text : refusing.asked)
@@ -6929,6 +6934,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/tables/tbl_man.h", "TTblRestructSteps", [] { return seams::StepsSet<1>(TblRestructSteps()); }},
         {"src/tables/tbl_man.h", "TTblManWindows", [] { return seams::StepsSet<4>(TblManWindows()); }},
         {"src/tables/tbl_index_check.h", "TTblIndexCheckSteps", [] { return seams::StepsSet<1>(TblIndexCheckSteps()); }},
+        {"src/tables/tbl_mass_ops.h", "TScriptAgent", [] { return seams::StepsSet<4>(ScriptAgent()); }},
         {"src/tables/forms/tbl_edit_form.h", "TTblEditSteps", [] { return seams::StepsSet<10>(TblEditSteps()); }},
         {"src/tables/xtable_checks.h", "TRefBookServices",
          [] {
@@ -6948,9 +6954,11 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // of their own.
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
+        {"src/modules/settlements/opl_journal.h", "TOplataWindowSteps", [] { return seams::StepsSet<4>(OplataWindowSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
+        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<2>(OplControlSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
@@ -7016,16 +7024,17 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
     const std::map<QString, const char*> later = {
         {QStringLiteral("TOCRegisterSteps.ValidateMoveOperCode"),
          "the validation of a movement row's field: built with the movement mends"},
-        {QStringLiteral("TConfigDBWindows.MassOperations"),
-         "the mass table operations window: later work; until then \"Команда пока недоступна\""},
+        {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
+        {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TGxJournalServices.IncludeDocsInOplata"), "the settlements journal: later work"},
-        {QStringLiteral("TFieldSettlementSteps.ShowOplataData"),
-         "the settlements journal of a contract: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TFieldSettlementSteps.ShowDocOplata"),
-         "the settlements of a document: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TFieldSettlementSteps.ShowPartnerOplata"),
-         "the settlements journal of a partner: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
+        {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
+         "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
+         "взаиморасчетов\""},
+        {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
+         "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
+         "взаиморасчетов\""},
+        {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
+         "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},
@@ -7035,7 +7044,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TRegisterDeleteSeams.OplataControl"), "the settlements control: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TRegisterDeleteSeams.ClearPaymentMarks"), "the payroll's payment marks: later work; none meanwhile"},
         {QStringLiteral("TRegisterDeleteSeams.DeleteNaradDocument"), "the work orders: later work; meanwhile the deletion goes on"},
         {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
@@ -7046,22 +7054,14 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // The stage of a contract chosen as a requisites source.
         {QStringLiteral("TContractStageSteps.JoinCommParams"),
          "the contract journal: later work; without a stage nothing is joined"},
-        {QStringLiteral("TDocEditPermissionSteps.HeldBySettlements"),
-         "the settlements control: later work; meanwhile no document is under control"},
         {QStringLiteral("TDocEditPermissionSteps.IsNaradRegister"),
          "the personnel documents: later work; meanwhile no register of work orders"},
-        {QStringLiteral("TReeWindowSteps.OplataControlDoc"),
-         "the settlements control of a stored document: later work; meanwhile no document is put under control"},
-        {QStringLiteral("TReeWindowSteps.IncludeDocsInOplata"),
-         "the settlements control of a register: later work; its three items hidden meanwhile"},
         {QStringLiteral("TReeWindowSteps.IdServiceUsable"), "optional: without it the common services' check of GET_AND_INC"},
         {QStringLiteral("TCashOrderSteps.LinesTableAliasOfDocType"),
          "the personnel documents: later work; meanwhile a statement's lines are read from PRIKAZ_M"},
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
-        {QStringLiteral("TSprSteps.ShowSettlements"), "the settlements journal: later work; until then \"Команда пока недоступна: взаиморасчеты\""},
-        {QStringLiteral("TSprSteps.RefreshSettlements"), "the settlements journal: later work; none is opened meanwhile"},
         {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
@@ -7070,11 +7070,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
         {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TSchemeEditorSteps.EditWorkScheme"),
-         "the Excel import's scheme editor: later work; until then \"Команда пока недоступна: редактор схемы импорта\""},
-        {QStringLiteral("TSchemeEditorSteps.RunWorkScheme"),
-         "the Excel import's conversion run: later work; until then the all-versions mode opens the scheme's workbook in "
-         "\"Импорт из таблицы Excel\", the Excel 4.0 mode says \"Команда пока недоступна: редактор схемы импорта\""},
     };
 
     QStringList headers;

@@ -36,7 +36,7 @@ protected:
         }
         GetTblMan()->SetStoreName(tblman);
         GetTblMan()->LoadList();
-        for (const char* alias : {"TRANSP", "TRANS_FL", "TRANSTOV", "TR_OB"}) {
+        for (const char* alias : {"TRANSP", "TRANS_FL", "TRANSTOV", "TR_OB", "CFG_SYSLOG"}) {
             TTblInfo info;
             ASSERT_TRUE(GetTblMan()->GetTblInfo(QLatin1String(alias), info)) << alias;
             info.ServerKind = static_cast<quint8>(Kind());

@@ -5,6 +5,7 @@
 #include "common/forms/control_utils.h"
 #include "common/wait_window.h"
 #include "modules/excel_import/forms/excel_form.h"
+#include "modules/excel_import/forms/excel_table.h"
 #include "modules/excel_import/forms/user_list_scheme.h"
 #include "configdb/store_paths.h"
 #include "modules/excel_import/excel_import_texts.h"
@@ -230,6 +231,24 @@ void TListScheme::SelectRow(int row)
 void TListScheme::SetRowAlias(int row, const QString& alias)
 {
     if (QListWidgetItem* item = TblList->item(row)) item->setText(alias);
+}
+
+void TListScheme::SetRowInfo(int row, const TSchemeInfo& info)
+{
+    QListWidgetItem* item = TblList->item(row);
+    if (!item) return;
+    item->setText(info.Name);
+    item->setData(kDescriptionRole, info.Description);
+    item->setData(kTableRole, info.TableAlias);
+    item->setData(kHasInfoRole, true);
+    RefreshCount();
+}
+
+void TListScheme::RemoveRow(int row)
+{
+    const QSignalBlocker quiet(TblList);
+    delete TblList->takeItem(row);
+    RefreshCount();
 }
 
 void TListScheme::AddRow(const TSchemeInfo& info) { AddSchemeRow(TblList, info); }
@@ -534,6 +553,12 @@ TExcelForm& TListScheme::ExcelForm()
 {
     if (!ExcelForm_) ExcelForm_ = new TExcelForm(*WorkScheme_, this);
     return *ExcelForm_;
+}
+
+TExcelTable& TListScheme::ExcelTable()
+{
+    if (!ExcelTable_) ExcelTable_ = new TExcelTable(*WorkScheme_, this);
+    return *ExcelTable_;
 }
 
 void TListScheme::HelpBtnClick() { ShowHelp(kHelpContext); }

@@ -17,6 +17,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class TExcelForm;
+class TExcelTable;
 class TListScheme;
 
 // What the list hands to the scheme editor and its run, filled by their work: the editor's
@@ -39,6 +40,8 @@ public:
     // The workbook window of the all-versions mode, made at its first use and kept while the
     // list lives.
     TExcelForm& ExcelForm();
+    // The worksheet area window of the Excel 4.0 mode, made at its first use.
+    TExcelTable& ExcelTable();
     const QString& SchemeFilePath() const { return SchemeFilePath_; }
     int ImportMode() const { return ImportMode_; }
     const QString& SortKey() const { return SortKey_; }
@@ -50,6 +53,9 @@ public:
     void SelectRow(int row);
     // A new row's alias once the editor saved it.
     void SetRowAlias(int row, const QString& alias);
+    // The editor's save: the row's scheme as saved, another row's scheme replaced by it.
+    void SetRowInfo(int row, const TSchemeInfo& info);
+    void RemoveRow(int row);
 
     // The list is read and shown (also when the window is shown).
     void ShowForm();
@@ -103,6 +109,7 @@ private:
 
     std::unique_ptr<TCBExt> WorkScheme_;
     TExcelForm* ExcelForm_ = nullptr;
+    TExcelTable* ExcelTable_ = nullptr;
     QString SchemeFilePath_;
     QString SortKey_;
     int ImportMode_ = 0;

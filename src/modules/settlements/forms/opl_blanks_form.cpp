@@ -1,6 +1,8 @@
 #include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/forms/opl_data_windows.h"
 
 #include "common/app_exception.h"
+#include "modules/settlements/forms/opl_mass_form.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -98,4 +100,9 @@ int ShowOplataBlanks(TOplDoks& set, TQueryInfo& query, std::vector<QVariantMap>&
     return mrOk;
 }
 
-void InstallSettlements() { SetBlanksWindow(&ShowOplataBlanks); }
+void InstallSettlements()
+{
+    SetBlanksWindow(&ShowOplataBlanks);
+    InstallOplataJournal();
+    InstallSettlementsControl();
+}

@@ -8,5 +8,5 @@
 // Shows the window modally; see TBlanksWindow.
 int ShowOplataBlanks(TOplDoks& set, TQueryInfo& query, std::vector<QVariantMap>& chosen);
 
-// Registers the window with the settlements journal.
+// Registers the window of free lines and the journal's table form with its entries.
 void InstallSettlements();

@@ -1,5 +1,8 @@
 #include "modules/transport/forms/transport_run_form.h"
 
+#include "modules/transport/forms/stage_settings_form.h"
+#include "modules/transport/forms/transport_stages_com.h"
+
 #include "accounting/buh_period.h"
 #include "common/app_exception.h"
 #include "common/main_window.h"
@@ -65,8 +68,10 @@ public:
     }
 };
 
+}  // namespace
+
 // The stage look-up: "Все группы", the groups of TRANSGRP and the stages of each group.
-bool ChooseStage(TTransportChoice& choice)
+bool SelectTransportStage(TTransportChoice& choice)
 {
     TTransportNames names;
     TTblInfo groups;
@@ -126,6 +131,20 @@ bool ChooseStage(TTransportChoice& choice)
     auto* stage = new QPushButton(QStringLiteral("Этап"), &dialog);
     stage->setObjectName(QStringLiteral("bbSelEtap"));
     stage->setToolTip(QStringLiteral("Выбрать этап"));
+    // The settings of the chosen stage: the look-up closes and the stage's window opens.
+    auto* settings = new QPushButton(QStringLiteral("Настройка..."), &dialog);
+    settings->setObjectName(QStringLiteral("bbSettings"));
+    settings->setToolTip(QStringLiteral("Настройка этапа транспорта"));
+    QString settingsCode;
+    QObject::connect(settings, &QPushButton::clicked, &dialog, [&] {
+        QTreeWidgetItem* item = tree->currentItem();
+        if (!item || item->data(0, Qt::UserRole + 1).toBool()) {
+            ShowError(QStringLiteral("Сначала выберите этап"));
+            return;
+        }
+        settingsCode = item->data(0, Qt::UserRole).toString();
+        dialog.reject();
+    });
     auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
     cancel->setObjectName(QStringLiteral("bbCancel"));
     QObject::connect(group, &QPushButton::clicked, &dialog, [&] {
@@ -156,13 +175,18 @@ bool ChooseStage(TTransportChoice& choice)
     buttons->addStretch();
     buttons->addWidget(group);
     buttons->addWidget(stage);
+    buttons->addWidget(settings);
     buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(tree);
     layout->addLayout(buttons);
-    dialog.resize(420, 320);
-    return dialog.exec() == QDialog::Accepted;
+    dialog.resize(480, 320);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    if (!settingsCode.isEmpty()) OpenStageSettingsByCode(settingsCode);
+    return chosen;
 }
+
+namespace {
 
 int AskMonth(int firstMonth, int preselected)
 {
@@ -191,7 +215,7 @@ int AskMonth(int firstMonth, int preselected)
 
 TTransportChooser& TransportStageChooser()
 {
-    static TTransportChooser chooser = ChooseStage;
+    static TTransportChooser chooser = SelectTransportStage;
     return chooser;
 }
 
@@ -251,9 +275,11 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     tlbPropt->setObjectName(QStringLiteral("tlbPropt"));
     tlbPropt->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gbHelp = button("gbHelp", QStringLiteral("Справка"));
+    gbStages = button("gbStages", QStringLiteral("Этапы..."));
+    gbStages->setToolTip(QStringLiteral("Этапы транспорта"));
 
     auto* side = new QVBoxLayout;
-    for (QPushButton* b : {gbSelEtap, gbSelectAll, gbClearAll}) side->addWidget(b);
+    for (QPushButton* b : {gbSelEtap, gbSelectAll, gbClearAll, gbStages}) side->addWidget(b);
     side->addWidget(GroupBox1);
     side->addWidget(gbStartTransp);
     side->addWidget(ProgressBar1);
@@ -273,6 +299,7 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     resize(720, 520);
 
     connect(gbSelEtap, &QPushButton::clicked, this, &TFStartTransp::SelectStages);
+    connect(gbStages, &QPushButton::clicked, this, [] { ShowTransportStages(); });
     connect(gbSelectAll, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < rclbEtaps->count(); ++i) rclbEtaps->item(i)->setCheckState(Qt::Checked);
     });

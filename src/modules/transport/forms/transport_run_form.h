@@ -25,6 +25,9 @@ struct TTransportChoice {
     bool IsGroup = true;
     QString Code;
 };
+// "Выбор группы или этапа транспорта": a group (its code), all groups (an empty code) or one
+// stage; false when cancelled. Its "Настройка..." opens the chosen stage's settings instead.
+bool SelectTransportStage(TTransportChoice& choice);
 // The stage look-up; false when the user cancelled. Tests put their own choice in its place.
 using TTransportChooser = std::function<bool(TTransportChoice& choice)>;
 TTransportChooser& TransportStageChooser();
@@ -63,6 +66,7 @@ public:
     QLabel* lProgress = nullptr;
     QListWidget* tlbPropt = nullptr;
     QPushButton* gbHelp = nullptr;
+    QPushButton* gbStages = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,253 @@
+#include "modules/transport/forms/transport_stages_com.h"
+
+#include "common/app_exception.h"
+#include "config/store_environment.h"
+#include "commondb/commondb_seams.h"
+#include "commondb/next_keys.h"
+#include "configdb/forms/store_path_forms.h"
+#include "modules/transport/forms/stage_settings_form.h"
+#include "modules/transport/stage_settings.h"
+#include "modules/transport/transport_texts.h"
+#include "platform/base/exception.h"
+#include "platform/base/prompts.h"
+#include "platform/db/field.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tables/xtable.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <memory>
+
+namespace {
+
+QString T(const char16_t* text) { return QString::fromUtf16(text); }
+
+bool IsStages(const TDataSet& table)
+{
+    const auto* x = dynamic_cast<const TXTable*>(&table);
+    return x && x->TblAlias().compare(QStringLiteral("TRANSP"), Qt::CaseInsensitive) == 0;
+}
+
+TXTable& X(TDataSet& table) { return static_cast<TXTable&>(table); }
+
+QString Physical(TXTable& table, const char* alias) { return table.TblInfo().FieldNameByAlias(QLatin1String(alias)); }
+
+// The group the tree has chosen; 0 for "all groups" or outside a tree.
+int ChosenGroup(const TTfCom& com)
+{
+    if (!com.Form) return 0;
+    const TTfTreeNodeInfo node = com.Form->SelectedTreeNode();
+    return node.Selected && node.IsGroup ? node.Code.trimmed().toInt() : 0;
+}
+
+void ProposeKey(TDataSet& table, bool keepCurrent)
+{
+    TXTable& t = X(table);
+    if (IsStages(table)) {
+        TField& etap = t.FieldByName(Physical(t, "ETAP"));
+        etap.SetAsString(SelectMaxValue(t, etap, u'0', keepCurrent));
+        return;
+    }
+    TField& cod = t.FieldByName(Physical(t, "COD"));
+    cod.SetAsInteger(int(NextKeyValue(t, cod, keepCurrent)));
+}
+
+void OpenCurrentStage(TTfCom& com)
+{
+    TXTable* table = com.Table;
+    if (!table) return;
+    if (table->IsEmpty() && table->State() != dsInsert) table->Append();
+    TField* etap = table->FindField(Physical(*table, "ETAP"));
+    const QString code = etap && !etap->IsNull() ? etap->AsString().trimmed() : QString();
+    if (TTEtapTransp* open = FindStageSettings(code)) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) sub->mdiArea()->setActiveSubWindow(sub);
+        else open->activateWindow();
+        if (table->State() == dsInsert) table->Cancel();
+        return;
+    }
+    TField* group = table->FindField(Physical(*table, "SUBCOD"));
+    int code0 = group && !group->IsNull() ? group->AsInteger() : 0;
+    if (table->State() == dsInsert) code0 = ChosenGroup(com);
+    OpenStageSettings(*table, QString::number(code0));
+    // The window writes a new stage itself when it is saved.
+    if (table->State() == dsInsert) table->Cancel();
+    else if (table->State() == dsEdit) table->Post();
+}
+
+// A stage's window whose stage went (alone or with its group) says so and closes.
+void CloseDeletedStageWindows()
+{
+    TTransportNames names;
+    TTransportNames::Load(names);
+    QList<QPointer<TTEtapTransp>> gone;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* settings = qobject_cast<TTEtapTransp*>(w))
+            if (settings->isVisible() && !settings->IsNew()) {
+                TStageValues v;
+                if (!ReadStageValues(names, settings->CodeAtLoad(), v)) gone << settings;
+            }
+    for (const QPointer<TTEtapTransp>& w : gone)
+        if (w) w->CloseDeleted();
+}
+
+void BeforeDelete(TDataSet& table)
+{
+    auto names = std::make_shared<TTransportNames>();
+    TTransportNames::Load(*names);
+    TXTable& t = X(table);
+    TDataSetNotify previous = t.FOnRecordDeleted;
+    if (IsStages(table)) {
+        const QString code = t.FieldByName(Physical(t, "ETAP")).AsString().trimmed();
+        RequireAdministratorRight();
+        // The maps go in the transaction of the row's own delete.
+        t.FOnRecordDeleted = [names, code, previous](TDataSet& ds) {
+            DeleteStageMaps(*names, code);
+            if (previous) previous(ds);
+        };
+        return;
+    }
+    const int group = t.FieldByName(Physical(t, "COD")).AsInteger();
+    bool withStages = false;
+    if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr; stages && !stages->IsEmpty()) {
+        TAskChoiceArgs args;
+        args.caption = T(TransportSettingsText::DeleteGroupCaption);
+        args.prompt = T(TransportSettingsText::GroupHasStages);
+        args.items = {T(TransportSettingsText::DeleteWithStages), T(TransportSettingsText::DeleteGroupOnly)};
+        const int answer = GetPrompts().AskChoice(args);
+        if (answer < 0) throw EAbort();
+        withStages = answer == 0;
+    }
+    RequireAdministratorRight();
+    if (!withStages) return;
+    // The group's stages go first, by the group's own code, so that the tree finds the group
+    // empty and deletes its row.
+    DeleteStageGroupStages(*names, group);
+    if (TXTable* stages = TransportTfCom() ? TransportTfCom()->Table : nullptr) stages->Refresh();
+    CloseDeletedStageWindows();
+}
+
+void AfterDelete(TDataSet& table)
+{
+    TXTable& t = X(table);
+    t.FOnRecordDeleted = nullptr;
+    if (!IsStages(table)) RefreshTableForms(QStringLiteral("TRANSP"));
+    CloseDeletedStageWindows();
+}
+
+}  // namespace
+
+QString& TransportCopyAlias()
+{
+    static QString alias;
+    return alias;
+}
+
+TTfCom* TransportTfCom()
+{
+    static TTfCom* com = nullptr;
+    if (!com) {
+        com = new TTfCom(nullptr);
+        com->TfAlias = QStringLiteral("TRANSP");
+    }
+    return com;
+}
+
+void CopyTransportStage(TTfCom& com)
+{
+    TXTable* table = com.Table;
+    if (!table || table->State() != dsBrowse) return;
+    TAskChoiceArgs args;
+    args.caption = T(TransportSettingsText::CopyCaption);
+    args.groupCaption = T(TransportSettingsText::CopyFrom);
+    args.items = {T(TransportSettingsText::CopyCurrent), T(TransportSettingsText::CopyOther)};
+    args.okCaption = QStringLiteral("OK");
+    args.helpContext = 210;
+    const bool empty = table->IsEmpty();
+    args.defaultIndex = empty ? 1 : 0;
+    if (empty) args.disabledMask = 1;
+    const int answer = GetPrompts().AskChoice(args);
+    if (answer < 0) return;
+    try {
+        TTransportNames names;
+        TTransportNames::Load(names);
+        QString database, code;
+        if (answer == 0) {
+            code = table->FieldByName(Physical(*table, "ETAP")).AsString().trimmed();
+        } else {
+            TFGetDBAlias dialog(QString(), QApplication::activeWindow());
+            dialog.Result = TransportCopyAlias();
+            if (dialog.exec() != QDialog::Accepted) return;
+            TransportCopyAlias() = dialog.Result;
+            if (dialog.Result.trimmed().isEmpty()) throw Exception(T(TransportText::NoAlias).arg(T(TransportSettingsText::PathAndFile)));
+            database = dialog.Result;
+            const auto stages = StagesOfDatabase(names, database);
+            QStringList lines;
+            for (const auto& s : stages) lines << s.second;
+            const int chosen = GetPrompts().Choose(T(TransportSettingsText::CopyChoose), QString(), lines, 0);
+            if (chosen < 0 || chosen >= int(stages.size())) return;
+            code = stages[size_t(chosen)].first;
+        }
+        if (code.isEmpty()) return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString copy = CopyStage(names, database, code, ChosenGroup(com));
+        QApplication::restoreOverrideCursor();
+        table->Refresh();
+        table->Locate(Physical(*table, "ETAP"), Variant(copy));
+    } catch (const EAbort&) {
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowAppException(e);
+        table->Refresh();
+    }
+}
+
+void RegisterTransportTfCom()
+{
+    TTfCom* com = TransportTfCom();
+    com->OnInit = [](TTfCom& c) {
+        if (!c.Info) return;
+        TTfInfo& info = *c.Info;
+        info.TreeMode = 2;
+        info.GroupTable = QStringLiteral("TRANSGRP");
+        info.CodeField = QStringLiteral("COD");
+        info.GroupField = QStringLiteral("SUBCOD");
+        info.GroupNameField = QStringLiteral("GR_NAME");
+        info.FullPathField = QStringLiteral("PATH");
+        info.GroupTableCodeField = QStringLiteral("SUBCOD");
+        info.GroupFilterFlags = 2;
+        info.GroupsEditable = true;
+        if (info.TreePanelWidth < 160) info.TreePanelWidth = 160;
+    };
+    com->OnFormCreate = [](TTfCom& c) {
+        if (!c.Form) return;
+        // The tree's own group commands are offered.
+        if (auto* window = dynamic_cast<QWidget*>(c.Form))
+            for (const char* name : {"TreeAdd", "TreeDelete"})
+                if (auto* action = window->findChild<QAction*>(QLatin1String(name))) action->setVisible(true);
+        c.Form->AddPopupCommand(T(TransportSettingsText::CopyCommand), QStringLiteral("CTRL+F3"), [&c] { CopyTransportStage(c); });
+    };
+    com->OnNewRecord = [](TDataSet& table) { ProposeKey(table, false); };
+    com->BeforePost = [](TDataSet& table) {
+        if (table.State() == dsInsert) ProposeKey(table, true);
+    };
+    com->SetOnCallScrForm([](TTfCom& c) { OpenCurrentStage(c); });
+    com->OnPlusRecord = [](TTfCom& c) {
+        if (!c.Table) return;
+        c.Table->Append();
+        OpenCurrentStage(c);
+    };
+    com->BeforeDelete = BeforeDelete;
+    com->AfterDelete = AfterDelete;
+    com->OnCustButtonClick = [](TTfCom& c, const QString& button) {
+        if (button.compare(QStringLiteral("DOUBLE"), Qt::CaseInsensitive) == 0) CopyTransportStage(c);
+    };
+}
+
+void ShowTransportStages() { GetTfManWindows().ShowFormOf(nullptr, QStringLiteral("TRANSP"), false); }

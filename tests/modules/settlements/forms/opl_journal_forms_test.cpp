@@ -1,0 +1,501 @@
+// The settlements journal's windows on each server: the whole journal as the menu opens it, the
+// special window for one partner (kept for the same partner, opened anew for another, closed
+// with the partner book), for one document (kept through that closing, its document columns
+// locked), a change made in the whole journal seen in the special window, the modal journal the
+// screen forms ask for, a document's journal by its type, the printing of a window, and the
+// refusals of a call without a partner, a contract or a key field.
+
+#include "modules/settlements/journal_fixture.h"
+
+#include "common/command_services.h"
+#include "common/main_window.h"
+#include "config/store_environment.h"
+#include "documents/ref_field_actions.h"
+#include "modules/settlements/forms/opl_data_windows.h"
+#include "refbooks/spr_handlers.h"
+#include "reports/forms/tf_report_form.h"
+#include "support/modal_window.h"
+#include "support/month_verbs.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tableforms/forms/tf_wnd_form.h"
+#include "tableforms/tf_com.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+#include "tableforms/tf_refresh.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+
+#include <tuple>
+
+using namespace settlements_test;
+
+namespace {
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+class JournalMain final : public TMainWindowIface {
+public:
+    JournalMain() { previous_ = SetMainWindow(this); }
+    ~JournalMain() override { SetMainWindow(previous_); }
+    QMdiArea* MdiArea() override { return &area; }
+    QMenuBar* MainMenuBar() override { return &bar; }
+    QMdiArea area;
+    QMenuBar bar;
+
+private:
+    TMainWindowIface* previous_ = nullptr;
+};
+
+// Pictures go to TRAMIN_OPLATA_PICTURES when it names a folder.
+void Picture(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("TRAMIN_OPLATA_PICTURES");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace
+
+class OplJournalForms : public JournalTest {
+protected:
+    void SetUp() override
+    {
+        JournalTest::SetUp();
+        if (HasFatalFailure()) return;
+        const QString tfman = dir.File(QStringLiteral("TFMAN.DAT"));
+        const QString copy = tfman + QStringLiteral(".TXT");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TFMAN.TXT"), copy));
+        {
+            TConfigBase s;
+            ASSERT_TRUE(s.Create(tfman));
+            s.SetSign(2, QStringLiteral("TF"));
+            s.ImportText(copy);
+            s.Close();
+        }
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        GetTfMan()->StoreName = tfman;
+        GetTfMan()->ListLoaded = false;
+        InstallTfWindows();
+        SetTfMenuAccessProvider([](const QString&) { return 2; });
+        InstallOplataJournal();
+        InstallTfReportForm();
+        InstallTableFormsRefresh();
+        main.area.resize(1200, 700);
+        main.area.show();
+        AddLine({1, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-1")}, {"SUM_D", 1200.0}, {"TIP_F", 7}, {"ID_F", 41},
+                                    {"NOM_F", Q("П-2")}, {"SUM_F", 1000.0}, {"NOMP_F", 302}}});
+        AddLine({2, 105, Q("Д-7"), {{"TIP_D", 5}, {"NOM_D", Q("С-3")}, {"SUM_D", 300.0}}});
+        AddLine({3, 106, Q("Д-9"), {{"TIP_F", 7}, {"ID_F", 41}, {"NOM_F", Q("П-2")}, {"SUM_F", 200.0}}});
+    }
+    void TearDown() override
+    {
+        CancelModalWaits();
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        QApplication::processEvents();
+        SetTfMenuAccessProvider({});
+        GetTfMan()->GetList().Clear();
+        GetTfMan()->ListLoaded = false;
+        GetTfMan()->StoreName = QStringLiteral("TFMAN.DAT");
+        if (TTfOplata* h = GetTfOplata()) h->PrivateItem.reset();
+        SetCurrentUserKindProvider({});
+        JournalTest::TearDown();
+    }
+    // The special window, when one is open.
+    TTfWndForm* Special() const
+    {
+        TTfOplata* h = GetTfOplata();
+        return h && h->PrivateItem ? dynamic_cast<TTfWndForm*>(h->PrivateItem->Window) : nullptr;
+    }
+    // The lines a window shows, as their keys.
+    QStringList Shown(TTfWndForm& form)
+    {
+        TXTable& t = *form.Table();
+        QStringList keys;
+        for (t.First(); !t.Eof(); t.Next()) keys << t.FieldByName(Name("OPLATA", "ID")).AsString().trimmed();
+        t.First();
+        keys.sort();
+        return keys;
+    }
+    QStringList Keys(const QString& where)
+    {
+        QStringList keys = Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(Name("OPLATA", "ID"), Physical("OPLATA"), where));
+        keys.sort();
+        return keys;
+    }
+    bool ColumnReadOnly(TTfWndForm& form, const char* alias)
+    {
+        TXDBGrid& grid = form.Grid();
+        const QString name = Name("OPLATA", alias);
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName.compare(name, Qt::CaseInsensitive) == 0)
+                return grid.Columns()[i].ReadOnly;
+        ADD_FAILURE() << "no column " << alias;
+        return false;
+    }
+
+    JournalMain main;
+};
+
+TEST_P(OplJournalForms, APartnersSpecialWindowFollowsThePartner)
+{
+    // The whole journal, as the menu opens it.
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(whole->Caption(), Q("Журнал взаиморасчетов"));
+    EXPECT_EQ(Shown(*whole), Keys(QStringLiteral("1=1")));
+    EXPECT_TRUE(ColumnReadOnly(*whole, "NOMP_F"));
+    EXPECT_FALSE(ColumnReadOnly(*whole, "TIP_F"));
+    Picture(*whole->window(), QStringLiteral("oplata_whole"));
+
+    // The partner book's button in the main window: the special window for the partner.
+    TTfCom book;
+    GetTfMan()->UnregisterTfCom(&book);
+    SprSteps().ShowSettlements(book, 105, true);
+    QApplication::processEvents();
+    QPointer<TTfWndForm> first = Special();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first.data(), whole);
+    EXPECT_EQ(first->Caption(), Q("Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\""));
+    EXPECT_EQ(Shown(*first), Keys(Name("OPLATA", "COD1") + QStringLiteral(" = 105")));
+    Picture(*first->window(), QStringLiteral("oplata_partner"));
+
+    // The same partner again: the same window.
+    ShowOplataData(105, false, 0, 0, QString());
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), first.data());
+
+    // Another partner: the window opens anew with his lines.
+    ShowOplataData(106, false, 0, 0, QString());
+    QApplication::processEvents();
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_EQ(Special()->Caption(), Q("Данные о взаиморасчетах по партнеру 106: Лютик"));
+    EXPECT_EQ(Shown(*Special()), Keys(Name("OPLATA", "COD1") + QStringLiteral(" = 106")));
+
+    // The book closing closes the partner's window; the whole journal stays.
+    SprSteps().RefreshSettlements();
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), nullptr);
+    EXPECT_EQ(item->Window, whole);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+TEST_P(OplJournalForms, ADocumentsWindowLocksItsDocumentAndFollowsTheJournal)
+{
+    ShowOplataData(7, false, 41, 2, Q("по документу: Платежное поручение с номером П-2"));
+    QApplication::processEvents();
+    QPointer<TTfWndForm> doc = Special();
+    ASSERT_FALSE(doc.isNull());
+    EXPECT_EQ(doc->Caption(), Q("Данные о взаиморасчетах по документу: Платежное поручение с номером П-2"));
+    EXPECT_EQ(Shown(*doc), Keys(Name("OPLATA", "TIP_F") + QStringLiteral(" = 7 AND ") + Name("OPLATA", "ID_F") +
+                                QStringLiteral(" = 41")));
+    for (const char* alias : {"TIP_F", "NOM_F", "ID_F", "NOMP_F", "NOMP_D"}) EXPECT_TRUE(ColumnReadOnly(*doc, alias)) << alias;
+    for (const char* alias : {"TIP_D", "NOM_D", "SUM_F"}) EXPECT_FALSE(ColumnReadOnly(*doc, alias)) << alias;
+    Picture(*doc->window(), QStringLiteral("oplata_document"));
+
+    // The partner book's closing leaves a document's window open.
+    RefreshOplataJournal();
+    QApplication::processEvents();
+    EXPECT_EQ(Special(), doc.data());
+
+    // A line changed in the whole journal is seen in the document's window.
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    TXTable& lines = *whole->Table();
+    ASSERT_TRUE(lines.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    lines.Edit();
+    lines.FieldByName(Name("OPLATA", "SUM_F")).SetAsFloat(250.0);
+    lines.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 3").arg(Name("OPLATA", "SUM_F"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("250.0000")});
+    ASSERT_FALSE(doc.isNull());
+    TXTable& shown = *doc->Table();
+    ASSERT_TRUE(shown.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    EXPECT_DOUBLE_EQ(shown.FieldByName(Name("OPLATA", "SUM_F")).AsFloat(), 250.0);
+
+    // And the other way: a line changed in the document's window, written through its local
+    // copy, is seen in the whole journal.
+    ASSERT_TRUE(shown.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    shown.Edit();
+    shown.FieldByName(Name("OPLATA", "SUM_D")).SetAsFloat(75.5);
+    shown.Post();
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 3").arg(Name("OPLATA", "SUM_D"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("75.5000")});
+    ASSERT_TRUE(lines.Locate(Name("OPLATA", "ID"), Variant(3), {}));
+    EXPECT_DOUBLE_EQ(lines.FieldByName(Name("OPLATA", "SUM_D")).AsFloat(), 75.5);
+
+    // The same document again: its window is opened anew.
+    ShowOplataData(7, false, 41, 2, Q("по документу: Платежное поручение с номером П-2"));
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(doc.isNull());
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// The screen forms' and grids' calls: the journal modal over a description of its own.
+TEST_P(OplJournalForms, TheScreenFormsAskForAModalJournal)
+{
+    struct Call {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+        QString where;
+    };
+    const std::vector<Call> calls = {
+        {"a partner's field", [] { FieldSettlementSteps().ShowPartnerOplata(106); }, "Данные о взаиморасчетах по партнеру 106: Лютик",
+         Name("OPLATA", "COD1") + QStringLiteral(" = 106")},
+        {"a contract's field", [] { FieldSettlementSteps().ShowOplataData(Q("Д-7"), 0); }, "Данные о взаиморасчетах по договору Д-7",
+         Name("OPLATA", "N_DOG_M") + QStringLiteral(" = 'Д-7'")},
+        {"a modal partner book", [] {
+             TTfCom book;
+             GetTfMan()->UnregisterTfCom(&book);
+             SprSteps().ShowSettlements(book, 105, false);
+         },
+         "Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\"", Name("OPLATA", "COD1") + QStringLiteral(" = 105")},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        QString caption;
+        QStringList keys;
+        auto seen = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; }, [&](QWidget* w) {
+            TTfWndForm* form = w->findChild<TTfWndForm*>();
+            caption = form->Caption();
+            keys = Shown(*form);
+            Picture(*w, QStringLiteral("oplata_modal"));
+            w->close();
+        });
+        c.run();
+        EXPECT_TRUE(*seen);
+        EXPECT_EQ(caption, Q(c.caption));
+        EXPECT_EQ(keys, Keys(c.where));
+        // No special window was made for it.
+        EXPECT_EQ(Special(), nullptr);
+    }
+    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+TEST_P(OplJournalForms, ACallWithoutWhatItNeedsOpensNothing)
+{
+    struct Call {
+        const char* what;
+        std::function<void()> run;
+        const char* caption;
+        const char* text;
+    };
+    const std::vector<Call> calls = {
+        {"no partner", [] { ShowOplataData(0, false, 0, 0, QString()); }, "Данные о взаиморасчетах", "Не задан код партнера!"},
+        {"no contract", [] { ShowOplataData(0, true, 0, -1, QStringLiteral("  ")); }, "Данные о взаиморасчетах",
+         "Не задан номер договора!"},
+        {"no document type", [] { ShowDocOplata(0, 5, QStringLiteral("1"), true); }, "Данные о расчетах по документу",
+         "Не задан тип документа"},
+    };
+    for (const Call& c : calls) {
+        SCOPED_TRACE(c.what);
+        prompts.Answer(mrOk, Q(c.text));
+        c.run();
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().caption, Q(c.caption));
+        EXPECT_EQ(prompts.shown().back().text, Q(c.text));
+        EXPECT_EQ(Special(), nullptr);
+        EXPECT_TRUE(main.area.subWindowList().isEmpty());
+    }
+    // A journal described without the contract's field: the table layer's error with its table.
+    TTblInfo journal;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("OPLATA"), journal));
+    for (int i = 0; i < journal.Fields.Count(); ++i)
+        if (journal.Fields.GetItem(i)->Alias == u"N_DOG_M") journal.Fields.Delete(i);
+    GetTblMan()->SaveTblInfo(journal, false);
+    prompts.Answer(mrOk, Q("N_DOG_M"));
+    ShowOplataData(0, false, 0, -1, Q("Д-7"));
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Error);
+    EXPECT_EQ(prompts.shown().back().text, Q("Таблица:  OPLATA\nНет поля с псевдонимом 'N_DOG_M'"));
+    EXPECT_EQ(Special(), nullptr);
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The guard in the grid: typing into the posted payment's amount is refused with the guard's text
+// and the in-place editor goes; the demand's amount of the same line takes the typing.
+TEST_P(OplJournalForms, TypingIntoAPostedSlotIsRefusedInTheGrid)
+{
+    Settings(0, 0);
+    TTfItem* item = GetTfMan()->FindItem(QStringLiteral("OPLATA"));
+    ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, item, nullptr, false, true));
+    auto* whole = dynamic_cast<TTfWndForm*>(item->Window);
+    ASSERT_NE(whole, nullptr);
+    QApplication::processEvents();
+    TXDBGrid& grid = whole->Grid();
+    main.area.activateWindow();
+    QApplication::setActiveWindow(whole->window());
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == whole->window(); }, 5000));
+    grid.setFocus();
+    ASSERT_TRUE(WaitFor([&] { return grid.hasFocus(); }, 5000));
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(whole->Table()->FieldByName(Name("OPLATA", "ID")).AsInteger(), 1);
+    const auto column = [&](const char* alias) {
+        for (int i = 0; i < grid.Columns().Count(); ++i)
+            if (grid.Columns()[i].FieldName.compare(Name("OPLATA", alias), Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    ASSERT_GE(column("SUM_F"), 0);
+    grid.SetSelectedIndex(column("SUM_F"));
+    prompts.Answer(mrOk, Q("Эта графа журнала взаиморасчетов проведена в ЖХО.\nЗамена документа в такой графе не допускается"));
+    QTest::keyClick(&grid, Qt::Key_7, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(whole->Table()->State(), dsBrowse);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1").arg(Name("OPLATA", "SUM_F"), Physical("OPLATA"), Name("OPLATA", "ID"))),
+              QStringList{QStringLiteral("1000.0000")});
+    // The demand of the line is not posted: its amount is edited.
+    const size_t before = prompts.shown().size();
+    grid.SetSelectedIndex(column("SUM_D"));
+    QTest::keyClick(&grid, Qt::Key_7, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.EditorMode());
+    EXPECT_EQ(prompts.shown().size(), before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+}
+
+// A document's settlements by its type: a contract's type shows the contract's journal, a type
+// without settlements and a document without number are told, a demand and shipment in one
+// document is shown by its demand slot.
+TEST_P(OplJournalForms, ADocumentIsShownByTheSettlementsKindOfItsType)
+{
+    TTblInfo types;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), types));
+    types.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(types, false);
+    TXTable book;
+    book.SetTblAlias(QStringLiteral("SPR_DOK"));
+    ASSERT_NO_THROW(book.CreateTable(false, true));
+    const auto addType = [&](int tip, const QString& name, const QString& reg, int kind) {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("t"), ptInput).SetAsInteger(tip);
+        p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(name);
+        p.CreateParam(ftString, QStringLiteral("r"), ptInput).SetAsString(reg);
+        p.CreateParam(ftInteger, QStringLiteral("k"), ptInput).SetAsInteger(kind);
+        db->Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (:t, :n, :r, :k)")
+                        .arg(Physical("SPR_DOK"), Name("SPR_DOK", "TIP"), Name("SPR_DOK", "NAME_D"), Name("SPR_DOK", "NAME_R"),
+                             Name("SPR_DOK", "WHERE_OPL")),
+                    &p);
+    };
+    addType(3, Q("Хозяйственный договор"), QStringLiteral("G_DOG"), 0);
+    addType(1, Q("Акт о приеме-передаче основных средств"), QStringLiteral("REE_AKTPP"), 0);
+    addType(2, Q("Платежное поручение"), QStringLiteral("REE_AKTSP"), 2);
+    addType(5, Q("Счет-накладная"), QStringLiteral("REE_AKTSP"), 4);
+    AddLine({4, 105, Q("Д-7"), {{"TIP_D", 5}, {"ID_D", 40}, {"NOM_D", Q("СН-1")}, {"SUM_D", 90.0}}});
+
+    // The contract's type: the contract's journal, modal as asked.
+    QString caption;
+    QStringList keys;
+    auto seen = WhenModalWindow([](QWidget* w) { return w->findChild<TTfWndForm*>() != nullptr; }, [&](QWidget* w) {
+        caption = w->findChild<TTfWndForm*>()->Caption();
+        keys = Shown(*w->findChild<TTfWndForm*>());
+        w->close();
+    });
+    ShowDocOplata(3, 0, Q("Д-7"), true);
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(caption, Q("Данные о взаиморасчетах по договору Д-7"));
+    EXPECT_EQ(keys, Keys(Name("OPLATA", "N_DOG_M") + QStringLiteral(" = 'Д-7'")));
+
+    // Refusals with the caption of a document's settlements.
+    for (const auto& [type, number, text] : std::vector<std::tuple<int, const char*, const char*>>{
+             {1, "ОС1-1", "Акт о приеме-передаче основных средств не имеет отношения к журналу взаиморасчетов"},
+             {2, "  ", "Не задан номер документа"}}) {
+        prompts.Answer(mrOk, Q(text));
+        ShowDocOplata(type, 41, Q(number), false);
+        ASSERT_FALSE(prompts.shown().empty());
+        EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+        EXPECT_EQ(prompts.shown().back().caption, Q("Данные о расчетах по документу"));
+        EXPECT_EQ(prompts.shown().back().text, Q(text));
+        EXPECT_EQ(Special(), nullptr);
+    }
+
+    // A document asked for by its number alone: one not in its register is told by the search
+    // and nothing further; one without a key of its own is refused.
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (0, 2, 'ПП-0')")
+             .arg(Physical("DOC_OC"), Name("DOC_OC", "ID"), Name("DOC_OC", "TYP_D"), Name("DOC_OC", "NOM_D")));
+    prompts.Answer(mrOk, Q("Платежное поручение с номером ПП-404\nотсутствует в реестре!"));
+    ShowDocOplata(2, 0, Q("ПП-404"), false);
+    EXPECT_EQ(prompts.shown().back().caption, Q("Проверка документа"));
+    prompts.Answer(mrOk, Q("Документ не имеет ненулевого уникального ключа.\nДанные о расчетах по такому документу не выводятся"));
+    ShowDocOplata(2, 0, Q("ПП-0"), false);
+    EXPECT_EQ(prompts.shown().back().caption, Q("Данные о расчетах по документу"));
+    EXPECT_EQ(Special(), nullptr);
+
+    // A demand and shipment in one: the demand slot of the special window.
+    ShowDocOplata(5, 40, Q(" СН-1 "), false);
+    QApplication::processEvents();
+    ASSERT_NE(Special(), nullptr);
+    EXPECT_EQ(Special()->Caption(), Q("Данные о взаиморасчетах по документу: Счет-накладная с номером СН-1"));
+    EXPECT_EQ(Shown(*Special()), Keys(Name("OPLATA", "TIP_D") + QStringLiteral(" = 5 AND ") + Name("OPLATA", "ID_D") +
+                                      QStringLiteral(" = 40")));
+    EXPECT_TRUE(ColumnReadOnly(*Special(), "NOM_D"));
+    EXPECT_TRUE(prompts.AllAnswered());
+    GetTblMan()->CloseLookupTables(true);
+}
+
+// A partner's window prints its grid as a list; "Документ" and "Цвет" wait for their work.
+TEST_P(OplJournalForms, APartnersWindowPrintsItsGridAsAList)
+{
+    // The program's standard report, which the journal's list takes the place of.
+    int standard = 0;
+    struct TRestore {
+        decltype(TfWndServices().PrintStandard) previous = TfWndServices().PrintStandard;
+        ~TRestore() { TfWndServices().PrintStandard = previous; }
+    } restore;
+    TfWndServices().PrintStandard = [&](TTfWndForm&, const QString&) { ++standard; };
+    ShowOplataData(105, false, 0, 0, QString());
+    QApplication::processEvents();
+    TTfWndForm* window = Special();
+    ASSERT_NE(window, nullptr);
+    QString title;
+    auto printed = WhenModalWindow([](QWidget* w) { return w->windowTitle().startsWith(Q("Распечатка формы:  ")); },
+                                   [&](QWidget* w) {
+                                       title = w->windowTitle();
+                                       Picture(*w, QStringLiteral("oplata_print"));
+                                       w->close();
+                                   });
+    // "Печать..." of the window's pop-up menu.
+    QAction* print = window->PopupAction(QStringLiteral("ReportBtnClick"));
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isEnabled());
+    print->trigger();
+    EXPECT_TRUE(*printed);
+    EXPECT_EQ(standard, 0);
+    EXPECT_EQ(title, Q("Распечатка формы:  Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\""));
+    for (const char* text : {"Команда пока недоступна: документ журнала взаиморасчетов", "Команда пока недоступна: цвета журнала взаиморасчетов"})
+        prompts.Answer(mrOk, Q(text));
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    com->OnCustButtonClick(*com, QStringLiteral("COLOR"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OplJournalForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
