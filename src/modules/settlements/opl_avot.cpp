@@ -127,6 +127,12 @@ bool TAvansOplat::IncludeAvansReport(const TReeInfo& typeInfo, TMasOb& places, T
     return JournalPass(mass, mode, wait, caption);
 }
 
+bool IncludeAvansReport(const TReeInfo& typeInfo, TMasOb& places, TMasOplatOpts* mass, int mode, TWaitBox* wait)
+{
+    TAvansOplat report(typeInfo.WHERE_OPL, 0);
+    return report.IncludeAvansReport(typeInfo, places, mass, mode, wait);
+}
+
 bool TAvansOplat::ReadBreakdown(TMasOplatOpts* mass, int& mode, TWaitBox* wait, const QString& caption)
 {
     TOplDok& d = *MainDok;

@@ -28,3 +28,6 @@ private:
     bool ReadBreakdown(TMasOplatOpts* mass, int& mode, TWaitBox* wait, const QString& caption);
     bool JournalPass(TMasOplatOpts* mass, int mode, TWaitBox* wait, const QString& caption);
 };
+
+// The report in `places` of the type `typeInfo`, as the settlements control hands it over.
+bool IncludeAvansReport(const TReeInfo& typeInfo, TMasOb& places, TMasOplatOpts* mass, int mode, TWaitBox* wait);

@@ -7033,8 +7033,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
          "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
          "взаиморасчетов\""},
-        {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
-         "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},

@@ -7,6 +7,7 @@
 #include "documents/ree_handlers.h"
 #include "documents/ree_window.h"
 #include "modules/settlements/forms/opl_mass_form.h"
+#include "modules/settlements/opl_avot.h"
 #include "modules/settlements/opl_control.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -18,6 +19,7 @@
 void InstallSettlementsControl()
 {
     OplControlSteps().MassDialog = &ShowMassOplataDialog;
+    OplControlSteps().IncludeAvansReport = &IncludeAvansReport;
     GxJournalServices().IncludeDocsInOplata = [](TDataSet& table, bool fromPosting, int code, TWaitBox* wait) {
         if (auto* x = dynamic_cast<TXTable*>(&table)) IncludeDocsInOplata(*x, fromPosting, code, wait);
     };
