@@ -94,16 +94,6 @@ QString T(const char16_t* s) { return QString::fromUtf16(s); }
 
 bool Same(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
-// One statement of the clearing: its table's database, the text, the bound values, what the
-// wait window says, and the alias whose open forms are refreshed after the commit.
-struct TClearStatement {
-    QString Database;
-    QString Sql;
-    QVariantList Values;
-    QString Wait;
-    QString Refresh;
-};
-
 TDescript& NoDeletePostedParam()
 {
     static TDescript own(QStringLiteral("kfg_NoDeletePD"), QString(), ckInteger, true, QStringLiteral("0"));
@@ -285,7 +275,9 @@ void TRegisterDeletion::PlanTables()
         if (!alias.trimmed().isEmpty()) {
             const TTblInfo& info = Describe(alias);
             const QString cond = own(info, QStringLiteral("ID_D"), QStringLiteral("TIP_D"));
-            if (auto& check = RegisterDeleteSeams().DeleteNaradDocument; check && !check(table_, info, cond, wait_)) Abort();
+            if (auto& check = RegisterDeleteSeams().DeleteNaradDocument;
+                check && !check(table_, info, cond, ids, wait_, plan_))
+                Abort();
             PlanTable(info.Alias, cond, ids, T(Txt::WaitPrikaz), true, info);
         }
     } else if (format == u"AKT_VZM") {
@@ -376,6 +368,8 @@ void TRegisterDeletion::Prepare()
     if (DocNumberLevel(info_.D_LEVEL, 0) > 2 && !number_.isEmpty())
         if (auto& check = RegisterDeleteSeams().CheckDocNumberForm; check && !check(number_, *places_, info_)) Abort();
 
+    if (Same(table_.TblAlias(), "KASSA") || Same(table_.TblAlias(), "KASSA_P"))
+        if (auto& clear = RegisterDeleteSeams().ClearPaymentMarks; clear && !clear(table_, wait_, plan_)) Abort();
     PlanTables();
 }
 
@@ -391,8 +385,6 @@ void TRegisterDeletion::Apply()
             Abort();
         if (books.DeleteBookById && books.DeleteBookById(id_, info_) == 2) Abort();
     }
-    if (Same(table_.TblAlias(), "KASSA") || Same(table_.TblAlias(), "KASSA_P"))
-        if (auto& clear = RegisterDeleteSeams().ClearPaymentMarks; clear && !clear(table_, wait_)) Abort();
     if (auto& links = RegisterDeleteSeams().DeleteDocLinks) links(QString::number(id_), QString::number(type_));
     for (const TClearStatement& s : plan_) {
         Say(s.Wait);

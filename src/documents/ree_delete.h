@@ -8,9 +8,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDataSet;
 class TMasOb;
@@ -42,15 +44,31 @@ struct TBookDeleteHandlers {
 };
 TBookDeleteHandlers& BookDeleteHandlers();
 
+// One statement of a document's clearing: its table's database, the text, the values bound to
+// its parameters in order, what the wait window says, and the alias whose open forms are
+// refreshed after the commit.
+struct TClearStatement {
+    QString Database;
+    QString Sql;
+    QVariantList Values;
+    QString Wait;
+    QString Refresh;
+};
+
 // The subsystems the deletion consults that are not built yet; each empty step answers "go
 // on" (true) or does nothing.
 struct TRegisterDeleteSeams {
     // The settlements control in its deletion mode.
     std::function<bool(TMasOb& places, TWaitBox* wait)> OplataControl;
-    // The payment marks a cash document set in payroll rows.
-    std::function<bool(TXTable& table, TWaitBox* wait)> ClearPaymentMarks;
-    // The work-order check of the rows about to go.
-    std::function<bool(TXTable& table, const TTblInfo& info, const QString& condition, TWaitBox* wait)> DeleteNaradDocument;
+    // The payment marks a paying document set in payroll rows: the statements that clear them
+    // are added to the plan, which runs in the deletion's transaction.
+    std::function<bool(TXTable& table, TWaitBox* wait, std::vector<TClearStatement>& plan)> ClearPaymentMarks;
+    // The work-order check of the lines about to go (the condition over the lines' table, its
+    // parameters bound to `values` in order), asked before the transaction; the statements
+    // clearing what refers to the document are added to the plan.
+    std::function<bool(TXTable& table, const TTblInfo& lines, const QString& condition, const QVariantList& values,
+                       TWaitBox* wait, std::vector<TClearStatement>& plan)>
+        DeleteNaradDocument;
     // The numbering form consulted for a deleted number.
     std::function<bool(const QString& number, TMasOb& places, TReeInfo& info)> CheckDocNumberForm;
     // The document's links to other documents, as master or as slave.

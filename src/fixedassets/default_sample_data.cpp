@@ -80,7 +80,8 @@ TSampleFile ReadFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) Fail(OCText::SampleUnreadable, {path});
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
-    const QString alias = QFileInfo(path).completeBaseName();
+    // "SPR_DOK.PERSONNEL.TSV" holds more rows of SPR_DOK, under columns of its own.
+    const QString alias = QFileInfo(path).baseName();
     file.info = std::make_unique<TTblInfo>();
     if (!GetTblMan()->GetTblInfo(alias, *file.info)) Fail(OCText::SampleNoTable, {file.name, alias});
     int lineNo = 0;

@@ -160,7 +160,7 @@ void TSprcodSpraction(const TFieldActionEnv&, TF7Info* info, TMesto* place, TMas
     CheckKeyFieldEdit(*spr, *table, desc, nullptr);
     try {
         QString picked;
-        if (!PickNumber(*table, nullptr, picked)) return;
+        if (!PickNumber(*table, desc->Field, picked)) return;
         if (info->Value.Type() == vtString) info->Value = TMValue(picked);
         else info->Value = TMValue(qint32(picked.trimmed().toLongLong()));
         info->Apply = true;

@@ -198,7 +198,8 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
     const QStringList actions = DefaultPlaceActions({});
     // The posting form's grid actions, the document forms' sub-table and document grids and
     // buttons, the look-up of a document's text file and the document type's subordinate-tables dialog and
-    // goods-section form choice are the window library's: the program's own start checks them
+    // goods-section form choice are the window library's, and the work-order register's column
+    // settings the personnel module's: the program's own start checks them
     // (DefaultInstallation.EveryActionThePlacesNameIsExportedByTheProgram).
     const QStringList windowActions = {QStringLiteral("TTempG_XValidaction"), QStringLiteral("TAnalG_XValidaction"),
                                        QStringLiteral("TFillG_XValidaction"), QStringLiteral("TTempTableValidaction"),
@@ -209,7 +210,7 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
                                        QStringLiteral("TCod1Altaction"),      QStringLiteral("TView_dokValidaction"),
                                        QStringLiteral("TMovieRecalcValidaction"), QStringLiteral("TDOplatValidaction"),
                                        QStringLiteral("TOplataValidaction"),  QStringLiteral("TProv_reeValidaction"),
-                                       QStringLiteral("TImageValidaction")};
+                                       QStringLiteral("TImageValidaction"),   QStringLiteral("TTcolsValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
         if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();

@@ -17,6 +17,8 @@
 #include "admin/activator.h"
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
 #include "modules/settlements/opl_doks.h"
+#include "modules/personnel/forms/narad_cols_form.h"
+#include "modules/personnel/forms/range_form.h"
 #include "platform/os/system_info.h"
 #include "admin/adm_user.h"
 #include "admin/forms/access_forms.h"
@@ -4371,8 +4373,7 @@ MONTH_STEP(TheRegistersOfTheActs)
 }
 
 // The write-off acts in their register: the register keeps the accounting period's month, named
-// in its caption, and moves by the period items; no settlements items are offered while no
-// settlements control is installed; Ins
+// in its caption, and moves by the period items; the settlements items are offered; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
 // for every operator.
 MONTH_STEP(TheActsMarkedInTheirRegister)
@@ -4387,9 +4388,9 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     QStringList periodItems;
     for (QAction* a : ree->PopupMenu()->actions()) {
         for (const char* key : {"Shift+F3", "Shift+F4", "Shift+F5"})
-            // The write-off acts have a settlements kind: control and release are offered; the
-            // journal's view waits for the journal's table form.
-            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_EQ(a->isVisible(), key[7] != '5') << key;
+            // The write-off acts have a settlements kind: control, release and the journal's
+            // view of the act are offered.
+            if (a->shortcut() == QKeySequence(QLatin1String(key))) EXPECT_TRUE(a->isVisible()) << key;
         for (const char* key : {"Ctrl+PgDown", "Ctrl+PgUp", "Ctrl+M"})
             if (a->shortcut() == QKeySequence(QLatin1String(key)) && a->isVisible()) periodItems << a->text();
     }
@@ -8730,6 +8731,283 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(tabN)), QStringLiteral("0"));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM LIC_CH")), QStringLiteral("0"));
     book->Close();
+}
+
+// "Подбор номера" by F7 on the personnel number of a new card in "Кадры": an empty beginning
+// is refused, and the range 101-199 gives the first number no card has, as the server holds
+// the cards, not the one after the greatest that the new row proposes; the card is then
+// dropped by Esc.
+MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    // A card further up the range leaves a gap below it.
+    const QString above = QStringLiteral("109");
+    {
+        TParams p;
+        p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(above);
+        p.CreateParam(ftString, QStringLiteral("f"), ptInput).SetAsString(S("Орлов Игорь Семенович"));
+        MainDatabase()->Execute(QStringLiteral("INSERT INTO KADRY (TAB_N, FAMALIO) VALUES (:t, :f)"), &p);
+    }
+    const int cards = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    int expected = 101;
+    while (Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(expected)).toInt() > 0) ++expected;
+    ASSERT_LE(expected, 199);
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Кадры")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KADRY")) != nullptr; }, 10000));
+    TTfWndForm* book = OpenTableFormWindow(QStringLiteral("KADRY"));
+    TXDBGrid& grid = book->Grid();
+    TXTable& table = *book->Table();
+    QApplication::setActiveWindow(book->window());
+    grid.setFocus();
+    WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
+    QTest::qWait(100);
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(table.State(), dsInsert);
+    for (int i = 0; i < grid.Columns().Count(); ++i) {
+        grid.SetSelectedIndex(i);
+        if (grid.SelectedField() && grid.SelectedField()->FieldName() == u"TAB_N") break;
+    }
+    ASSERT_EQ(grid.SelectedField()->FieldName(), QStringLiteral("TAB_N"));
+    EXPECT_NE(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
+    auto picked = WhenModal<TRangeForm>([&](TRangeForm* range) {
+        EXPECT_EQ(range->windowTitle(), S("Подбор номера"));
+        EXPECT_EQ(range->OkBtn->text(), S("Подбор"));
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QString()));
+        s.prompts.Answer(mrOk, S("Неверно задан диапазон поиска кода"));
+        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+        EXPECT_TRUE(range->isVisible());
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QStringLiteral("101")));
+        ASSERT_TRUE(SetControl(range, QStringLiteral("meEndRange"), QStringLiteral("199")));
+        s.Picture(QStringLiteral("number_picker"), range);
+        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+    });
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_F7);
+    ASSERT_TRUE(WaitFor([&] { return *picked; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
+    s.Picture(QStringLiteral("number_picked"), book->parentWidget());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_Escape);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
+    book->Close();
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM KADRY WHERE TAB_N = '%1'").arg(above));
+}
+
+// The summary work order of the sample deleted from "Наряды" by F4: the work orders it summed
+// point to no summary any more, the others keep their links, and its lines go with it.
+MONTH_STEP(ASummaryWorkOrderDeletedFreesTheOrdersItSummed)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString summary = Scalar(QStringLiteral("SELECT ID FROM NARAD WHERE COMM3 IS NOT NULL AND COMM3 <> ''"));
+    ASSERT_FALSE(summary.isEmpty());
+    const QString summed = RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID = %1 ORDER BY ID").arg(summary)).join(u' ');
+    ASSERT_FALSE(summed.isEmpty());
+    const QString others = RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID IS NOT NULL AND SN_ID <> %1 ORDER BY ID")
+                                      .arg(summary))
+                               .join(u' ');
+    const int orders = Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Наряды")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_NARAD")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_NARAD"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    s.Picture(QStringLiteral("work_orders"), ree->parentWidget());
+    ASSERT_TRUE(GoToRow(*ree, orders, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == summary; }));
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD")).toInt(), orders - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD WHERE ID = %1").arg(summary)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD_M WHERE ID_D = %1 AND TIP_D = 60").arg(summary)).toInt(), 0);
+    for (const QString& id : summed.split(u' '))
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM NARAD WHERE ID = %1 AND SN_TYPE IS NULL AND SN_ID IS NULL AND "
+                                        "SN_NOM IS NULL AND SN_DATE IS NULL")
+                             .arg(id))
+                      .toInt(),
+                  1)
+            << id.toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM NARAD WHERE SN_ID IS NOT NULL ORDER BY ID")).join(u' '), others);
+    s.Picture(QStringLiteral("work_order_deleted"), ree->parentWidget());
+    ree->Close();
+}
+
+// The columns of the work-order register chosen in the card of its document type ("Типы
+// документов", F9, the page "Таблицы", "Колонки реестра нарядов..."): nothing of the register
+// is ticked by the built-in list of its line table, "Бригада" ticked and set is stored for the
+// type's line form, and the register opened again shows no brigade column.
+MONTH_STEP(TheWorkOrdersRegisterColumnsChosenInTheDocumentTypesCard)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Типы документов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("SPR_DOK")) != nullptr; }, 10000));
+    TTfWndForm* types = OpenTableFormWindow(QStringLiteral("SPR_DOK"));
+    TXTable& rows = *types->Table();
+    QApplication::setActiveWindow(types->window());
+    types->Grid().setFocus();
+    ASSERT_TRUE(rows.Locate(rows.TblInfo().FieldNameByAlias(QStringLiteral("TIP")), Variant(60)));
+    QString listed;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        auto* pages = Child<QTabWidget>(&form, "pgType");
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+        auto columns = WhenModal<TFNaradCols>([&](TFNaradCols* d) {
+            QStringList items;
+            QListWidgetItem* brigade = nullptr;
+            for (int i = 0; i < d->RChLst->count(); ++i) {
+                QListWidgetItem* item = d->RChLst->item(i);
+                items << item->text() + (item->checkState() == Qt::Checked ? QStringLiteral("+") : QString());
+                if (item->text() == S("Бригада")) brigade = item;
+            }
+            listed = items.join(u'|');
+            ASSERT_NE(brigade, nullptr);
+            QTest::mouseClick(d->RChLst->viewport(), Qt::LeftButton, {}, d->RChLst->visualItemRect(brigade).center());
+            QTest::keyClick(d->RChLst, Qt::Key_Space);
+            EXPECT_EQ(brigade->checkState(), Qt::Checked);
+            s.Picture(QStringLiteral("work_order_columns"), d);
+            QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        });
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("bNaradCols"));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return *columns; })) << TextsSince(s.prompts, from).toStdString();
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&types->Grid(), Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *card; })) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(listed, S("Номер|Дата|Сумма|Содержание работ|ШПЗ|Бригада|Комментарий|Сводный наряд|Тип"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'hidNARAD_M'")).trimmed(),
+              QStringLiteral("BRIGADA"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'hisNARAD_M'")).trimmed(), QStringLiteral("0"));
+    types->Close();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Наряды")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_NARAD")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_NARAD"));
+    QStringList shown;
+    for (int i = 0; i < ree->Grid().Columns().Count(); ++i) shown << ree->Grid().Columns()[i].FieldName;
+    EXPECT_FALSE(shown.contains(QStringLiteral("BRIGADA"), Qt::CaseInsensitive)) << shown.join(u' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("SHPZ"), Qt::CaseInsensitive)) << shown.join(u' ').toStdString();
+    s.Picture(QStringLiteral("work_orders_without_brigades"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// An order of "Приказы" with a line already in a pay statement: its deletion asks about the
+// line before anything is written; "Нет" keeps the order and its lines, "Да" deletes both.
+MONTH_STEP(AnOrderWithAPaidLineAskedAboutBeforeItsDeletion)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString order = Scalar(QStringLiteral("SELECT MIN(ID_D) FROM PRIKAZ_M WHERE TIP_D = 70 AND DATA_F IS NOT NULL"));
+    ASSERT_FALSE(order.isEmpty());
+    const int orders = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt();
+    const int lines = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt();
+    const int own = Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M WHERE ID_D = %1 AND TIP_D = 70").arg(order)).toInt();
+    const QDate paid = StoredDay(
+        QStringLiteral("SELECT MIN(DATA_F) FROM PRIKAZ_M WHERE ID_D = %1 AND TIP_D = 70 AND DATA_F IS NOT NULL").arg(order));
+    ASSERT_TRUE(paid.isValid());
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Приказы")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PRIKAZ")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PRIKAZ"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*ree, orders, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == order; }));
+    const QString question = S("Некоторые строки этого документа были включены\nв расчетную ведомость от ");
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrNo, question);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    const ScriptedPrompts::Shown asked = s.prompts.shown().back();
+    EXPECT_EQ(asked.caption, S("Удаление документа"));
+    EXPECT_TRUE(asked.text.contains(QString::number(paid.year()))) << asked.text.toStdString();
+    EXPECT_TRUE(asked.text.endsWith(S(".\nВы уверены, что можно удалять такой документ?")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt(), orders);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt(), lines);
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.Answer(mrYes, question);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ WHERE ID = %1").arg(order)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ")).toInt(), orders - 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM PRIKAZ_M")).toInt(), lines - own);
+    s.Picture(QStringLiteral("order_deleted"), ree->parentWidget());
+    ree->Close();
+}
+
+// The pay statement of the sample deleted from "Расчетные ведомости на выплату": the marks it
+// left in the wage and personal-account lines of its pay month go, whether they name it by
+// its identifier or only by its number; a line of another month that carries its number keeps
+// its mark.
+MONTH_STEP(APayStatementDeletedClearsItsPaymentMarks)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString statement = Scalar(QStringLiteral("SELECT MIN(ID) FROM VEDOM WHERE TYP_D = 80"));
+    ASSERT_FALSE(statement.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM VEDOM WHERE ID = %1").arg(statement)).trimmed();
+    const QDate month = StoredDay(QStringLiteral("SELECT DATA_F FROM VEDOM WHERE ID = %1").arg(statement));
+    ASSERT_TRUE(month.isValid());
+    // Lines marked by the statement: 71 by its identifier, 72 by its number alone, both of its
+    // month; 73 by its number in the month before.
+    struct TMark {
+        int id;
+        const char* tabN;
+        QDate month;
+        QVariant byId;
+    };
+    const TMark marks[] = {{71, "101", month, statement.toInt()}, {72, "102", month, QVariant()},
+                           {73, "101", month.addMonths(-1), QVariant()}};
+    for (const TMark& m : marks)
+        for (const char* table : {"CH_70_S", "LIC_CH"}) {
+            const bool wage = QLatin1String(table) == QLatin1String("CH_70_S");
+            TParams p;
+            p.CreateParam(ftInteger, QStringLiteral("i"), ptInput).SetAsInteger(m.id);
+            p.CreateParam(ftString, QStringLiteral("t"), ptInput).SetAsString(QLatin1String(m.tabN));
+            p.CreateParam(ftDate, QStringLiteral("f"), ptInput).SetAsDate(m.month);
+            TParam& byId = p.CreateParam(ftInteger, QStringLiteral("d"), ptInput);
+            m.byId.isValid() ? byId.SetAsInteger(m.byId.toInt()) : byId.Clear();
+            p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(number);
+            MainDatabase()->Execute(
+                wage ? QStringLiteral("INSERT INTO CH_70_S (ID, TAB_N, DATA_F, ID_D, TYP_D, POL_DOK) VALUES (:i, :t, :f, :d, 80, :n)")
+                     : QStringLiteral("INSERT INTO LIC_CH (ID, TAB_N, DATA_F, ID_OSN, TYP_D, N_DOK) VALUES (:i, :t, :f, :d, 80, :n)"),
+                &p);
+        }
+    const int statements = Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM")).toInt();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Расчетные ведомости на выплату")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_VEDOM")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_VEDOM"));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == ree; }, 10000));
+    QTest::qWait(100);
+    ASSERT_TRUE(GoToRow(*ree, statements, [&](TXTable& t) { return t.FieldByName(QStringLiteral("ID")).AsString() == statement; }));
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM WHERE ID = %1").arg(statement)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM VEDOM_M WHERE ID_D = %1 AND TIP_D = 80").arg(statement)).toInt(), 0);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM CH_70_S WHERE ID IN (71, 72, 73) AND TYP_D IS NULL AND ID_D IS NULL AND "
+                                    "POL_DOK IS NULL AND POL_DATA IS NULL ORDER BY ID"))
+                  .join(u' '),
+              QStringLiteral("71 72"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT ID FROM LIC_CH WHERE ID IN (71, 72, 73) AND TYP_D IS NULL AND ID_OSN IS NULL AND "
+                                    "N_DOK IS NULL AND DATA_D IS NULL ORDER BY ID"))
+                  .join(u' '),
+              QStringLiteral("71 72"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT POL_DOK FROM CH_70_S WHERE ID = 73")).trimmed(), number);
+    s.Picture(QStringLiteral("pay_statement_deleted"), ree->parentWidget());
+    ree->Close();
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM CH_70_S WHERE ID IN (71, 72, 73)"));
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM LIC_CH WHERE ID IN (71, 72, 73)"));
 }
 
 // "Проверка аналитики..." of the journal: a row that another workstation added to the debit

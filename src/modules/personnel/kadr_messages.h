@@ -80,6 +80,7 @@ inline constexpr char16_t CannotRemoveDefault[] = u"Эту таблицу нел
 inline constexpr char16_t RemoveQuestion[] = u"Удалить таблицу %1 из перечня?";
 inline constexpr char16_t NoCardIndex[] = u"Кадровую картотеку выбирать нельзя!";
 inline constexpr char16_t AlreadyListed[] = u"Эта таблица уже есть в списке!";
+inline constexpr char16_t SharedSettings[] = u"Таблицы %1 и %2 используют одни и те же настройки";
 inline constexpr char16_t ChooseTable[] = u"Выбор таблицы";
 // Ours: the audit line of a changed setting.
 inline constexpr char16_t AuditSetting[] = u"Настройка подчиненной кадровой таблицы %1 = %2";

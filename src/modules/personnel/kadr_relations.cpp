@@ -75,6 +75,15 @@ TConfigDB* LoadedConfigDB()
 
 QString KadrRelTableKey(const QString& alias) { return alias.size() > 11 ? alias.right(11) : alias; }
 
+QString KadrSharedSettingsWarning(const QString& alias, const QStringList& tables)
+{
+    const QString key = KadrRelTableKey(alias);
+    for (const QString& other : tables)
+        if (other.compare(alias, Qt::CaseInsensitive) != 0 && KadrRelTableKey(other) == key)
+            return T(SharedSettings).arg(other, alias);
+    return {};
+}
+
 QString KadrRelSettingName(const QString& alias, int index)
 {
     return T(kPrefixes.at(size_t(index))) + KadrRelTableKey(alias);

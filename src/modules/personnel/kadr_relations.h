@@ -36,6 +36,10 @@ inline constexpr int Count = 7;
 
 // The table key of an alias: the alias, or its last eleven characters.
 QString KadrRelTableKey(const QString& alias);
+// The warning that the table shares its settings with a listed one whose alias ends in the
+// same eleven characters; empty when none does. The settings' names keep the short key, as
+// they are stored.
+QString KadrSharedSettingsWarning(const QString& alias, const QStringList& tables);
 // The parameter name of a setting of the table.
 QString KadrRelSettingName(const QString& alias, int index);
 // The caption of the setting's record.

@@ -1,5 +1,6 @@
 #include "modules/personnel/personnel_start_up.h"
 
+#include "modules/personnel/narad_register.h"
 #include "modules/personnel/personnel_card_delete.h"
 #include "fixedassets/module_installers.h"
 #include "refbooks/spr_handlers.h"
@@ -7,6 +8,7 @@
 
 void InstallPersonnel()
 {
+    InstallNaradRegisters();
     SprSteps().DeleteKadryCard = [](TDataSet& table) {
         if (auto* card = dynamic_cast<TXTable*>(&table)) DeletePersonnelCard(*card);
     };

@@ -1,4 +1,5 @@
 #include "modules/personnel/forms/kadr_settings_dialogs.h"
+#include "modules/personnel/forms/range_form.h"
 
 #include "common/app_exception.h"
 #include "common/command_services.h"
@@ -457,6 +458,10 @@ void TfrmPerKadrTab::ge_btAddClick()
                 InfoBox(windowTitle(), T(AlreadyListed));
                 return;
             }
+        QStringList listed;
+        for (int i = 0; i < KadrTabView->topLevelItemCount(); ++i) listed << KadrTabView->topLevelItem(i)->text(0);
+        if (const QString shared = KadrSharedSettingsWarning(alias, listed); !shared.isEmpty())
+            WarningBox(windowTitle(), shared);
         const QString description = picker.SelectedItem()->Info.Caption;
         if (!OpenSettings(alias, description)) return;
         auto* row = new QTreeWidgetItem;
@@ -488,6 +493,7 @@ void TfrmPerKadrTab::ge_btChangeRecClick()
 
 void InstallPersonnelForms()
 {
+    InstallRangeCodeLookup();
     SetCommandWindow(TCommandWindow::PersonnelTables, [](const QString&) {
         TfrmPerKadrTab dialog(QApplication::activeWindow());
         dialog.exec();
