@@ -13689,8 +13689,9 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
     s.Picture(QStringLiteral("ree_avot"), ree->parentWidget());
 
     // The journal's lines of the report, and the rest of the journal, which stays as it is.
-    const QString columns = QStringLiteral("COD1, CONTROL, TIP_F, ID_F, NOM_F, DATA_F, CAST(SUM_F * 100 AS INTEGER), CAST(SUM_F_V * 100 AS INTEGER), "
-                                           "TIP_D, NOM_D, DATA_D, CAST(SUM_D * 100 AS INTEGER), CAST(SUM_D_V * 100 AS INTEGER), TIP_OT");
+    const QString columns = QStringLiteral("COD1, CONTROL, TIP_F, ID_F, NOM_F, DATA_F, CAST(SUM_F * 100 AS INTEGER) AS SF, "
+                                           "CAST(SUM_F_V * 100 AS INTEGER) AS SFV, TIP_D, NOM_D, DATA_D, CAST(SUM_D * 100 AS INTEGER) AS SD, "
+                                           "CAST(SUM_D_V * 100 AS INTEGER) AS SDV, TIP_OT");
     const auto lines = [&] {
         return RowsText(QStringLiteral("SELECT %1 FROM OPLATA WHERE TIP_F = %2 AND ID_F = %3 ORDER BY NOM_D").arg(columns, type, report));
     };
@@ -13704,9 +13705,10 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
     const QString control = Scalar(QStringLiteral("SELECT CONTROL FROM SPR_DOK WHERE TIP = %1").arg(type)).trimmed();
     EXPECT_EQ(control, QStringLiteral("-"));
     const QStringList expected = RowsText(
-        QStringLiteral("SELECT m.COD1, '%1', d.TYP_D, d.ID, d.NOM_D, d.DATA_D, CAST(m.SUM_D * 100 AS INTEGER), 0, m.TYP_D, m.N_DOK, "
-                       "m.DATA_D, CAST(m.SUM_D * 100 AS INTEGER), 0, CAST(NULL AS INTEGER) FROM AVOT_M m JOIN DOC_OC d ON d.ID = m.ID_D AND d.TYP_D = m.TIP_D "
-                       "WHERE d.ID = %2 ORDER BY m.N_DOK")
+        QStringLiteral("SELECT m.COD1 AS A1, '%1' AS A2, d.TYP_D AS A3, d.ID AS A4, d.NOM_D AS A5, d.DATA_D AS A6, "
+                       "CAST(m.SUM_D * 100 AS INTEGER) AS A7, 0 AS A8, m.TYP_D AS A9, m.N_DOK AS A10, m.DATA_D AS A11, "
+                       "CAST(m.SUM_D * 100 AS INTEGER) AS A12, 0 AS A13, CAST(NULL AS INTEGER) AS A14 "
+                       "FROM AVOT_M m JOIN DOC_OC d ON d.ID = m.ID_D AND d.TYP_D = m.TIP_D WHERE d.ID = %2 ORDER BY m.N_DOK")
             .arg(control, report));
     ASSERT_EQ(expected.size(), 2);
     const QStringList receipts = RowsText(QStringLiteral("SELECT N_DOK FROM AVOT_M WHERE ID_D = %1 AND TIP_D = %2 ORDER BY N_PP").arg(report, type));
@@ -13731,6 +13733,21 @@ MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
               Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(report)));
     EXPECT_EQ(rest(), others);
     s.Picture(QStringLiteral("ree_avot_controlled"), ree->parentWidget());
+    // The journal from "Реестры" shows the report's lines beside the payments'.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    QStringList listed;
+    TXTable& t = *journal->Table();
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.FieldByName(QStringLiteral("TIP_F")).AsString().trimmed() == type) listed << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    t.First();
+    listed.sort();
+    EXPECT_EQ(listed, receipts);
+    s.Picture(QStringLiteral("oplata_with_advance_report"), journal->parentWidget());
+    journal->Close();
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
 
     // Again: the report is in the journal as its breakdown has it; nothing is written.
     const size_t before = s.prompts.shown().size();
