@@ -21,6 +21,10 @@ class TXTable;
 class TMasGrid;
 class TTblField;
 class TTblInfo;
+class TMasOb;
+class TWaitBox;
+struct TMasOplatOpts;
+struct TReeInfo;
 
 // What the document save routine hands to a table's BeforeDocumentSave handler: clearing
 // GoOn stops the save.
@@ -36,8 +40,10 @@ public:
     using TGridEvent = std::function<void(QObject* grid)>;
     using TTableEvent = std::function<void(TDataSet& table)>;
     using TSaveEvent = std::function<void(TDocSaveContext& context)>;
-    // Check data, the document's array, a mode number and the wait box.
-    using TSettlementsEvent = std::function<bool(QObject* checkData, QObject* array, int mode, QObject* waitBox)>;
+    // The settlements control of a document of the table: its type's settings, its array, the
+    // wait box, the control's mode and the record of a mass run (null outside one).
+    using TSettlementsEvent =
+        std::function<bool(const TReeInfo& type, TMasOb& array, TWaitBox* wait, int mode, TMasOplatOpts* mass)>;
 
     TSaveTableEvent() = default;
     explicit TSaveTableEvent(uint8_t extraTable) : ExtraTable(extraTable) {}

@@ -159,6 +159,10 @@ public:
     TDataSetNotify BeforePost;
     TDataSetNotify AfterPost;
     TDataSetNotify BeforeDelete;
+    // Set by BeforeDelete of a tree's group table when the group's records are to stay where
+    // they are (their group code kept): the tree then deletes the group although it shows
+    // records. The tree clears it at every deletion of a group.
+    bool GroupRecordsStay = false;
     TDataSetNotify AfterDelete;
     TErrorEvent OnEditError;
     TErrorEvent OnPostError;

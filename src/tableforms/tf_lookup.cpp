@@ -84,9 +84,9 @@ TTfLookupWindowMaker SetTfLookupWindowMaker(TTfLookupWindowMaker maker)
     return old;
 }
 
-std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info)
+std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groupTable)
 {
-    return Maker() ? Maker()(owner, info, nullptr) : nullptr;
+    return Maker() ? Maker()(owner, info, std::move(groupTable)) : nullptr;
 }
 
 QString TTfMan::SubstituteAt(const QString& templ, const QString& text)

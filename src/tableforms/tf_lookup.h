@@ -37,5 +37,7 @@ using TTfLookupWindowMaker = std::function<std::unique_ptr<TTfLookupWindow>(
     QObject* owner, const TTfInfo& info, std::unique_ptr<TXTable> groupTable)>;
 TTfLookupWindowMaker SetTfLookupWindowMaker(TTfLookupWindowMaker maker);
 // A window of the installed maker for a choice that the caller drives itself; null when
-// none is installed.
-std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info);
+// none is installed. A tree description with a group table of its own takes the caller's
+// opened group table (one of another database, say).
+std::unique_ptr<TTfLookupWindow> MakeTfLookupWindow(QObject* owner, const TTfInfo& info,
+                                                    std::unique_ptr<TXTable> groupTable = nullptr);

@@ -176,17 +176,19 @@ TEST_F(DefaultJournal, TypicalOperationsNameOnlyLineIdentifiersAndChartAccounts)
             }
         }
     }
-    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(codes, (QSet<QString>{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                 QStringLiteral("5")}));
     // The allowed correspondences of the look-up are the rows with both accounts given.
     const QStringList pairs = SampleColumn(QStringLiteral("SELECT V_DBT || '/' || C_KRT FROM KOR_CH WHERE V_DBT IS NOT NULL AND "
                                                     "C_KRT IS NOT NULL AND V_DBT <> '*' AND C_KRT <> '*' ORDER BY 1"));
-    EXPECT_EQ(pairs, (QStringList{QStringLiteral("01/01"), QStringLiteral("01/08"), QStringLiteral("02/01"), QStringLiteral("91/01")}));
+    EXPECT_EQ(pairs, (QStringList{QStringLiteral("01/01"), QStringLiteral("01/08"), QStringLiteral("02/01"), QStringLiteral("51/62"),
+                                   QStringLiteral("91/01")}));
     // The off-balance account and the local currency of the sample.
     EXPECT_EQ(SampleColumn(QStringLiteral("SELECT CH FROM PLAN_CH WHERE PR_ZABAL = '+'")), QStringList{QStringLiteral("001")});
     EXPECT_EQ(SampleColumn(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'kfg_rubli'")), QStringList{QStringLiteral("810")});
 }
 
-// The four sample typical operations applied to one posting line of the fresh installation.
+// The sample typical operations applied to one posting line of the fresh installation.
 TEST_F(DefaultJournal, EachTypicalOperationFormsItsLines)
 {
     ScriptedPrompts prompts;

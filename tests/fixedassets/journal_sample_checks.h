@@ -103,6 +103,8 @@ inline void CheckSampleTypicalOperations(ScriptedPrompts& prompts)
         {"4", {}, {QStringLiteral("20/02 61666.67 "), QStringLiteral("25/02 14058.34 "), QStringLiteral("26/02 47924.85 "),
                    QStringLiteral("26/02 588.54 ")},
          {QStringLiteral("04 61666.67"), QStringLiteral("021 14058.34"), QStringLiteral("01 47924.85"), QStringLiteral("03 588.54")}},
+        // A payment received from a buyer.
+        {"5", {{QStringLiteral("S_SUM"), TMValue(15000.0)}}, {QStringLiteral("51/62 15000.00 ")}, {}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.code);

@@ -4372,6 +4372,19 @@ MONTH_STEP(TheRegistersOfTheActs)
     EXPECT_TRUE(TextsSince(s.prompts, from).isEmpty()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The colour dialog takes the colour typed into its HTML field, by Enter.
+void TypeDialogColour(TScenario& s, QColorDialog* d, const QString& colour, const QString& picture)
+{
+    QLineEdit* html = nullptr;
+    for (QLineEdit* e : d->findChildren<QLineEdit*>())
+        if (e->text().startsWith(u'#')) html = e;
+    ASSERT_NE(html, nullptr);
+    html->setFocus();
+    TypeInto(html, colour);
+    s.Picture(picture, d);
+    QTest::keyClick(html, Qt::Key_Return);
+}
+
 // The write-off acts in their register: the register keeps the accounting period's month, named
 // in its caption, and moves by the period items; the settlements items are offered; Ins
 // marks the first act and Ctrl+F9 sets the marks' colour in the colour dialog by keys, kept
@@ -4444,16 +4457,7 @@ MONTH_STEP(TheActsMarkedInTheirRegister)
     EXPECT_EQ(*ree->InsList(), QStringList{first});
     // Ctrl+F9: the register colours its posted acts too, so it asks which colour; the marks'
     // is the last choice.
-    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) {
-        QLineEdit* html = nullptr;
-        for (QLineEdit* e : d->findChildren<QLineEdit*>())
-            if (e->text().startsWith(u'#')) html = e;
-        ASSERT_NE(html, nullptr);
-        html->setFocus();
-        TypeInto(html, QStringLiteral("#008000"));
-        s.Picture(QStringLiteral("ree_aktsp_colour"), d);
-        QTest::keyClick(html, Qt::Key_Return);
-    });
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) { TypeDialogColour(s, d, QStringLiteral("#008000"), QStringLiteral("ree_aktsp_colour")); });
     QApplication::setActiveWindow(ree->window());
     ree->Grid().setFocus();
     s.prompts.AnswerChoice(1);
@@ -7133,6 +7137,66 @@ MONTH_STEP(AnAdministratorsStageCopiedGivenGoodsAndRun)
     EXPECT_EQ(copiedGoods, expectedGoods);
     s.Picture(QStringLiteral("transport_own_stage_protocol"), run);
     if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
+}
+
+// The administrator adds a group to the stages' tree, starts a stage in it by Ctrl+N, then
+// deletes the group alone ("Удалить только группу, а записи оставить"): the stage stays with
+// its group code and is shown under "Все группы".
+MONTH_STEP(AStagesGroupDeletedAloneKeepsItsStage)
+{
+    QApplication::setActiveWindow(s.form.get());
+    TTfWndForm* stages = OpenFromMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Этапы транспорта")), S("Этапы транспорта"), QStringLiteral("TRANSP"));
+    ASSERT_NE(stages, nullptr) << TextsSince(s.prompts, 0).toStdString();
+    auto* form = dynamic_cast<TTfTreeForm*>(stages);
+    ASSERT_NE(form, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const size_t before = s.prompts.shown().size();
+    ClickNode(*form, S("Пример транспорта"));
+    form->findChild<QAction*>(QStringLiteral("TreeAdd"))->trigger();
+    QApplication::processEvents();
+    const QString group = Scalar(QStringLiteral("SELECT MAX(COD) FROM TRANSGRP"));
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT GR_NAME FROM TRANSGRP WHERE COD = %1").arg(group)).trimmed(), S("Новая группа"))
+        << TextsSince(s.prompts, before).toStdString();
+    if (QWidget* editor = QApplication::focusWidget(); editor && editor->parentWidget() == tree.viewport())
+        QTest::keyClick(editor, Qt::Key_Escape);
+    ClickNode(*form, S("Новая группа"));
+    EXPECT_EQ(stages->Table()->RecordCount(), 0);
+
+    // Ctrl+N: a new stage of the group in its settings window, a name given, OK.
+    const QString code = QString::number(Scalar(QStringLiteral("SELECT MAX(ETAP) FROM TRANSP")).toInt() + 1).rightJustified(8, u'0');
+    stages->Grid().setFocus();
+    QTest::keyClick(&stages->Grid(), Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    TTEtapTransp* window = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* e = qobject_cast<TTEtapTransp*>(w); e && e->isVisible() && e->IsNew()) window = e;
+    ASSERT_NE(window, nullptr) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_EQ(window->geEtap->text().trimmed(), code);
+    ASSERT_TRUE(SetControl(window, QStringLiteral("geName"), S("Этап новой группы")));
+    QTest::mouseClick(window->gbOk, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(RowsText(QStringLiteral("SELECT ETAP, SUBCOD, NAME FROM TRANSP WHERE ETAP = '%1'").arg(code)),
+              QStringList{code + u'|' + group + u'|' + S("Этап новой группы")})
+        << TextsSince(s.prompts, before).toStdString();
+
+    // "Удалить" of the tree, the group alone.
+    QApplication::setActiveWindow(s.form.get());
+    ClickNode(*form, S("Новая группа"));
+    EXPECT_EQ(stages->Table()->RecordCount(), 1);
+    const int stagesBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP")).toInt();
+    s.prompts.AnswerChoice(1);
+    form->findChild<QAction*>(QStringLiteral("TreeDelete"))->trigger();
+    QApplication::processEvents();
+    const QString told = TextsSince(s.prompts, before);
+    EXPECT_TRUE(told.contains(S("Удалить только группу, а записи оставить"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(S("Удаление невозможно"))) << told.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSGRP WHERE COD = %1").arg(group)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TRANSP")).toInt(), stagesBefore);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SUBCOD FROM TRANSP WHERE ETAP = '%1'").arg(code)), group);
+    ClickNode(*form, S("Все группы"));
+    EXPECT_EQ(stages->Table()->RecordCount(), stagesBefore);
+    s.Picture(QStringLiteral("transport_group_deleted_alone"), stages);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(stages->parentWidget())) sub->close();
 }
 
 // The administrator opens a shipped screen form in the designer and stores it unchanged: the
@@ -13557,6 +13621,68 @@ MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
     GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
 }
 
+// In "Реестры" → "Журнал взаиморасчетов" the accountant adds a line, types the write-off acts'
+// type into its demand and picks the act by F7 on the demand's number: the register's look-up
+// offers the acts, Enter takes one, and the line gets its key, number and date without a second
+// search, after the question about the act's missing payer. Then the payments' background gets
+// a colour of his own through the button "Цвет", stored for him as the decimal Windows value.
+MONTH_STEP(TheAccountantPicksADemandByF7AndColoursThePayments)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString act = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = 2"));
+    ASSERT_FALSE(act.isEmpty());
+    const QString number = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    TXDBGrid& grid = journal->Grid();
+    TXTable& lines = *journal->Table();
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    lines.Append();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("TIP_D")));
+    QApplication::processEvents();
+    lines.FieldByName(QStringLiteral("TIP_D")).SetAsInteger(2);
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("NOM_D")));
+    QApplication::processEvents();
+    QString lookupCaption;
+    auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+        lookupCaption = l->windowTitle();
+        s.Picture(QStringLiteral("settlements_demand_lookup"), l);
+        ChooseLookupRow(l, "NOM_D", number);
+    });
+    s.prompts.Answer(mrYes, S("В документе не указан код плательщика.\nВы уверены в правильности ввода номера?"));
+    QTest::keyClick(&grid, Qt::Key_F7);
+    QApplication::processEvents();
+    ASSERT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+    if (lines.State() != dsBrowse) lines.Post();
+    const QStringList stored = RowsOf(QStringLiteral("SELECT TIP_D, ID_D, NOM_D, DATA_D, NOMP_D, CONTROL FROM OPLATA"));
+    const QStringList expected = RowsOf(
+        QStringLiteral("SELECT TYP_D, ID, NOM_D, DATA_D, CAST(NULL AS INTEGER), '+' FROM DOC_OC WHERE ID = %1").arg(act));
+    EXPECT_EQ(stored, expected) << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("settlements_demand_chosen"), journal->parentWidget());
+
+    // "Цвет" on a payment's column: the payments' background, chosen in the colour dialog.
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("SUM_F")));
+    QApplication::processEvents();
+    QToolButton* colour = journal->Button(QStringLiteral("Tool2Btn"));
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->text(), S("Цвет"));
+    auto dialog = WhenModal<QColorDialog>([&](QColorDialog* d) { TypeDialogColour(s, d, QStringLiteral("#ffe0c0"), QStringLiteral("settlements_colour")); });
+    s.prompts.AnswerChoice(1);
+    QTest::mouseClick(colour, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *dialog; }));
+    // Red in the low byte: 0xC0E0FF.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_colorf' AND COD_OPER = '%1'")
+                         .arg(GetConfigDB()->OperCode)),
+              QStringLiteral("12640511"));
+    s.Picture(QStringLiteral("settlements_coloured"), journal->parentWidget());
+    journal->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
+}
+
 // The accountant puts a payment of the month under settlements control by Shift+F3 in its
 // register: the journal gets the payment's line; then both payments are marked and Shift+F3
 // includes all marked ones in the mode "Включение документов в журнал взаиморасчетов" sets,
@@ -13656,6 +13782,87 @@ MONTH_STEP(APaymentPutUnderSettlementsControl)
     EXPECT_EQ(*ree->InsList(), QStringList{first});
     s.Picture(QStringLiteral("ree_plat_mass_included"), ree->parentWidget());
     ree->InsList()->ToggleMark(true);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// The payment under settlements control posted by "Провести документ" of its register: the
+// type's typical operation forms its one line, debit 51 and credit 62 for its sum, the posting
+// form's OK writes it and the payment bears the operation's number; the settlements journal
+// still holds the payment once, with its partner and sum, its slot not marked as posted from the
+// journal. Shift+F5
+// then opens the journal of that payment alone in the main window. Plain SQL reads both back.
+MONTH_STEP(APaymentPostedFromItsRegisterAndItsJournalViewed)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    TXDBGrid& grid = ree->Grid();
+    TXTable& rows = *ree->Table();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    const QString id = rows.FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    const QString type = Scalar(QStringLiteral("SELECT TYP_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    ASSERT_EQ(type, Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed());
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("0"));
+    const QString inJournal = QStringLiteral("FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + inJournal), QStringLiteral("1")) << "the payment is under control";
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X"));
+
+    QString formed;
+    std::shared_ptr<bool> missing;
+    auto posting = WhenActPostingAccepted(s, from, QStringLiteral("payment_posting"), &missing, [&](TMasGrid& lines) {
+        formed = lines.Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                 lines.Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed();
+    });
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    ASSERT_NE(post, nullptr);
+    ASSERT_TRUE(post->isVisible());
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_FALSE(missing && *missing);
+    EXPECT_EQ(formed, QStringLiteral("51/62"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    // The operation: one line of the payment's sum from the buyer to the bank account.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X")).toInt(), journalBefore.toInt() + 1);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT V_DBT, C_KRT, TIP_D, ID_D, NOM_D FROM G_X WHERE NOM = %1").arg(nom)),
+              QStringList{QStringLiteral("51 62 %1 %2 %3")
+                              .arg(type, id, Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed())});
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM(S_SUM) FROM G_X WHERE NOM = %1").arg(nom)),
+                     Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+    // The settlements journal: the payment once, its partner and sum, the operation's number.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + inJournal), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COD1 ") + inJournal), Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)));
+    EXPECT_DOUBLE_EQ(Number(QStringLiteral("SELECT SUM_F ") + inJournal), Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)));
+    // The payment's own posting is no posting from the settlements journal: its slot stays unmarked.
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NOMP_F ") + inJournal), QString());
+    s.Picture(QStringLiteral("ree_plat_posted"), ree->parentWidget());
+
+    // Shift+F5: the journal of this payment alone, in the main window.
+    ASSERT_TRUE(rows.Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    const QString caption = S("по документу: Платежное поручение с номером ") + rows.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    const auto special = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w != ree && w->Caption().contains(caption) ? w : nullptr;
+    };
+    QTest::keyClick(&grid, Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return special() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* lines = special();
+    QStringList shown;
+    for (lines->Table()->First(); !lines->Table()->Eof(); lines->Table()->Next())
+        shown << lines->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed();
+    lines->Table()->First();
+    EXPECT_EQ(shown, RowsText(QStringLiteral("SELECT ID ") + inJournal));
+    s.Picture(QStringLiteral("payment_journal_by_document"), lines->parentWidget());
+    lines->Close();
     ree->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }

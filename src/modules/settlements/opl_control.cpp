@@ -28,6 +28,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,9 +83,11 @@ private:
 
 // The journal of the document: a child window or a modal one; the view is the journal
 // window's to build.
-void ViewJournal(TMasOb& places, qint32 type, const QString& number)
+void ViewJournal(TMasOb& places, qint32 type, const QString& number, bool modal)
 {
-    if (const auto& show = FieldSettlementSteps().ShowDocOplata) show(type, Whole(places, QStringLiteral("DOC@ID")), number);
+    const qint32 id = Whole(places, QStringLiteral("DOC@ID"));
+    if (const auto& journal = OplControlSteps().ShowDocOplata) journal(type, id, number, modal);
+    else if (const auto& show = FieldSettlementSteps().ShowDocOplata) show(type, id, number);
     else GetPrompts().Message(TMsgKind::Information, ApplicationTitle(), QStringLiteral("Команда пока недоступна: взаиморасчеты"), mbOK, mrOk);
 }
 
@@ -237,6 +241,28 @@ bool AddOperationDocs(TOplDoks& model, TQuery& lines, TMasOb& current, int direc
     return added;
 }
 
+// The places of an operation's line the document's own places do not replace.
+const char* const kLinePlaces[] = {"G_X@COD1", "_FIELDS@CONTROL"};
+
+std::vector<std::pair<QString, TMValue>> LinePlaces(TMasOb& places)
+{
+    std::vector<std::pair<QString, TMValue>> kept;
+    for (const char* name : kLinePlaces)
+        if (places.FindMesto(QLatin1String(name))) kept.emplace_back(QLatin1String(name), places.GetValue(QLatin1String(name), TMValue()));
+    return kept;
+}
+
+void KeepLinePlaces(TMasOb& places, const std::vector<std::pair<QString, TMValue>>& kept)
+{
+    for (const auto& [key, value] : kept) {
+        if (!places.FindMesto(key)) {
+            const QString group = key.section(u'@', 0, 0), name = key.section(u'@', 1);
+            places.AddMesto(new TMesto(TMName(QString(), name, name, QString(), group, QString(), QString()), 0, 0));
+        }
+        places.SetValue(key, value);
+    }
+}
+
 // The final stage of an error text: silent where the caller goes on by itself, a message,
 // or in a mass run the choice between stopping and skipping.
 bool Refuse(int mode, const QString& text, TControlWait& wait, TMasOplatOpts* mass)
@@ -357,7 +383,7 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
 
     if (mode == 7 || mode == 8) {
         if (callerWait) callerWait->PopAll();
-        ViewJournal(places, type, number);
+        ViewJournal(places, type, number, mode == 8);
         return false;
     }
     TReeInfo info;
@@ -375,7 +401,7 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
         if (!chosen) return false;
         mode = *chosen;
         if (mode == 7 || mode == 8) {
-            ViewJournal(places, type, number);
+            ViewJournal(places, type, number, mode == 8);
             return false;
         }
         wait.Show();
@@ -386,17 +412,17 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
     try {
         if (SameFormat(info, "AVOT_M") && mode >= 0) {
             if (fromPosting) {
-                TReeInfo again;
+                TReeInfo again = info;
                 if (CheckDocForJournal(type, number, id, date, places, again, 0, true, nullptr) == 0) return false;
             }
             return AvansReport(info, places, mass, mode, wait.Box());
         }
         if (SameFormat(info, "AKT_VZM")) {
             if (fromPosting) {
-                TReeInfo again;
+                TReeInfo again = info;
                 if (CheckDocForJournal(type, number, id, date, places, again, 0, true, nullptr) == 0) return false;
             }
-            if (const auto handler = OffsetActHandler()) return handler(nullptr, nullptr, mode, nullptr);
+            if (const auto handler = OffsetActHandler()) return handler(info, places, wait.Box(), mode, mass);
             if (mode == 1) return false;
             wait.Restore();
             GetPrompts().Message(TMsgKind::Information, kCaption,
@@ -434,8 +460,13 @@ bool OplataControl(TMasOb& places, bool fromPosting, int mode, TWaitBox* callerW
             } else if (TField* idD = gx->Field("ID_D")) {
                 currentId = idD->IsNull() ? 0 : idD->AsInteger();
             }
-            TReeInfo own;
+            // The check reads no type settings without an expected direction: it is given the
+            // type's own, read above. The document found in its register is loaded over the
+            // line's places: the operation's partner and direction sign stay the line's.
+            const std::vector<std::pair<QString, TMValue>> line = LinePlaces(places);
+            TReeInfo own = info;
             if (CheckDocForJournal(type, number, currentId, date, places, own, 0, true, nullptr) == 0) notInRegister = true;
+            else KeepLinePlaces(places, line);
         }
 
         const int direction = Direction(fromPosting, places, notInRegister, info, title, wait);
@@ -497,7 +528,7 @@ bool OplataControlDoc(const TReeInfo& type, TMasOb& places, TOsnParams& bases)
         const auto handler = OffsetActHandler();
         if (!handler) return false;
         TWaitBox wait(QStringLiteral("Подготовка..."));
-        return handler(nullptr, nullptr, 1, nullptr);
+        return handler(type, places, &wait, 1, nullptr);
     }
     const QString title = Title(type, number);
     const qint32 basisType = Whole(places, QStringLiteral("OSN@T_OSN"));

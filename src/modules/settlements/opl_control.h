@@ -44,6 +44,9 @@ struct TOplControlSteps {
     // The inclusion of a multi-line advance report.
     std::function<bool(const TReeInfo& type, TMasOb& places, TMasOplatOpts* mass, int mode, TWaitBox* wait)>
         IncludeAvansReport;
+    // The journal restricted to the document, in a child window of the main window or a modal
+    // one; not set: the screen forms' modal journal.
+    std::function<void(qint32 type, qint32 id, const QString& number, bool modal)> ShowDocOplata;
 };
 TOplControlSteps& OplControlSteps();
 

@@ -9,6 +9,8 @@
 #include "configdb/config_db.h"
 #include "common/mvalue.h"
 #include "documents/partner_check.h"
+#include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "modules/settlements/opl_doks.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
@@ -309,6 +311,7 @@ void TTfOplata::DoInit(TTfCom& com)
     }
     if (cargo->RestrictMode != 0) info->Title = T(OplJournalText::TitleHead) + suffix;
 
+    MarkOplataColumns(com);
     if (!cargo->BindFields(com, false, r.KeyField[1])) {
         WarningBox(info->Title, T(OplJournalText::BadStructure));
         DropCargo(com);
@@ -331,6 +334,9 @@ void TTfOplata::SetWindowHandlers(TTfCom& com)
     com.AfterPost = [this](TDataSet& t) { DoAfterChange(t); };
     com.AfterDelete = [this](TDataSet& t) { DoAfterChange(t); };
     com.OnCustButtonClick = [this](TTfCom& c, const QString& id) { DoCustButtonClick(c, id); };
+    com.OnFieldChange = [this](TField& f) { DoFieldChange(f); };
+    com.OnCallLookup = [this](TField& f) { DoCallLookup(f); };
+    com.SetOnCallScrForm([this](TTfCom& c) { DoCallScrForm(c); });
     // The window's state goes with the window, while its table is still there.
     com.OnFormClose = [](TTfCom& c) { DropCargo(c); };
 }
@@ -344,7 +350,8 @@ void TTfOplata::DoFormCreate(TTfCom& com)
     cargo->WindowCaption = com.Form ? com.Form->Caption() : (com.Info ? com.Info->Title : QString());
     if (cargo->Attached) cargo->FormCreated(com);
     if (cargo->BindFields(com, true, QString()) && com.Form && com.Info && com.Table) {
-        // The colours of the slot columns are read here once their work lands.
+        RefreshOplataColours();
+        if (const auto& hooks = OplColourSteps().InstallHooks) hooks(com);
         FollowScrForm(com, *cargo);
         for (const auto& column : com.Info->Columns) {
             if (column->Kind != 0) break;
@@ -378,18 +385,22 @@ void TTfOplata::DoRowChanged(TTfCom& com)
 {
     TOplCargo* cargo = Cargo(com);
     if (!cargo) return;
-    const int slot = cargo->CurrentSlot;
-    if (slot < 3) {
-        TField* tip = cargo->SlotField(slot, "TIP");
-        TField* id = cargo->SlotField(slot, "ID");
-        TField* nom = cargo->SlotField(slot, "NOM");
-        TField* date = cargo->SlotField(slot, "DATA");
-        cargo->TypeCode = tip && !tip->IsNull() ? FieldIntValue(*tip) : 0;
-        cargo->DocKey = id && !id->IsNull() ? FieldIntValue(*id) : 0;
-        cargo->NumberText = nom ? FieldValueText(*nom) : QString();
-        cargo->DocDate = date ? FieldDateValue(*date) : TMDate();
-    }
+    cargo->ReadCurrentRow();
     cargo->LookedUpSlot = 3;
+}
+
+void TOplCargo::ReadCurrentRow()
+{
+    const int slot = CurrentSlot;
+    if (slot > 2) return;
+    TField* tip = SlotField(slot, "TIP");
+    TField* id = SlotField(slot, "ID");
+    TField* nom = SlotField(slot, "NOM");
+    TField* date = SlotField(slot, "DATA");
+    TypeCode = tip && !tip->IsNull() ? FieldIntValue(*tip) : 0;
+    DocKey = id && !id->IsNull() ? FieldIntValue(*id) : 0;
+    NumberText = nom ? FieldValueText(*nom) : QString();
+    DocDate = date ? FieldDateValue(*date) : TMDate();
 }
 
 void TTfOplata::DoMinusRecord(TTfCom& com, int& answer)
@@ -487,6 +498,7 @@ void TTfOplata::DoDestroy(TTfCom& com) { DropCargo(com); }
 void RegisterOplataTfComs()
 {
     if (Instance()) return;
+    DeclareOplataColours();
     Instance() = std::make_unique<TTfOplata>();
     TTfOplata& h = *Instance();
     // Every table form whose alias begins with OPLATA, each window with a clone of its own.

@@ -117,6 +117,20 @@ public:
     void SetCurrentColumn(const TTblField& field);
     // The slot's row of the current line.
     TOplSlotRow SlotRow(int slot) const;
+    // The current slot's type, key, number and date as the current line holds them.
+    void ReadCurrentRow();
+
+    // Set while the document columns write the line themselves: their field changes are not
+    // taken as the operator's.
+    bool OwnChange = false;
+    // The current slot's columns cleared: 0 all, 1 all but the type, 2 the key and number, 3
+    // the key alone.
+    void ClearGroup(int level);
+    // The field's previous value written back as the handlers' own change (0 clears it).
+    void RestoreValue(TField& field, qint32 value);
+    void RestoreText(TField& field, const QString& text);
+    // The current slot's rate: its KURS_, else the rate of the currency at its DATA_.
+    bool GetRate(const QString& currency, TField* rateField, double& rate, TField* dateField);
 };
 
 // What the window layer gives the handler set: printing the grid as a list, whether a window is
@@ -153,6 +167,10 @@ public:
     void DoCustButtonClick(TTfCom& com, const QString& buttonId);
     void DoPrintClick(TTfCom& com);
     void DoDestroy(TTfCom& com);
+    // The document columns: F7, the typed value's checks, the screen-form command.
+    void DoCallLookup(TField& field);
+    void DoFieldChange(TField& field);
+    void DoCallScrForm(TTfCom& com);
 
     static TOplCargo* Cargo(TTfCom& com);
 
@@ -162,6 +180,9 @@ private:
     std::unique_ptr<TTfCom> registered_;
     std::unique_ptr<TTfCom> private_;
 };
+
+// The slot's document opened in its register's screen form, or a new document made by it.
+void OpenOplataDocument(TOplCargo& cargo, TTfCom& com, bool newDocument);
 
 // Start-up: the handler set and its two components ("OPLATA*" registered, "OPLATA" kept).
 void RegisterOplataTfComs();

@@ -121,8 +121,9 @@ void IncludeMarkedDocsInOplata(TXTable& table, bool fromPosting, TWaitBox* wait,
         stop.FStopped = false;
         stop.FKeepWait = true;
         if (wait) {
+            // The caller's box shows the run's text with the Stop button over its own message.
             wait->SetVisible(true);
-            wait->Push(text);
+            SetWaitMessage(text, true, true, stop.Handler());
             pushed = true;
         } else {
             own = std::make_unique<TWaitBox>(text, stop.Handler());
@@ -179,12 +180,7 @@ void IncludeMarkedDocsInOplata(TXTable& table, bool fromPosting, TWaitBox* wait,
         if (wait) wait->HideWaitBox();
         ShowAppException(e);
     }
-    if (pushed) {
-        try {
-            wait->Pop();
-        } catch (const std::exception&) {
-        }
-    }
+    if (pushed) SetWaitMessage(QString(), true, false);
     if (opts.OplataChanged) RefreshTableForms(QStringLiteral("OPLATA"));
 }
 

@@ -297,8 +297,38 @@ void SaveStageValues(const TTransportNames& names, TStageValues& v, bool isNew, 
 
 namespace {
 
+// A new stage goes through the table layer, so that what the description of TRANSP checks
+// (required fields, unique values, value checks, its event procedures) refuses a bad row. A
+// value refused by its field's check is told by the table and the save ends silently; an
+// empty text stays NULL.
+void InsertStageRow(const TStageValues& v)
+{
+    TXTable t;
+    t.SetTblAlias(QStringLiteral("TRANSP"));
+    t.Open();
+    t.Append();
+    try {
+        const auto put = [&](const char* alias, const QVariant& value) {
+            if (!t.CallCheckingErrors(t.FieldByAlias(QLatin1String(alias)), value, nullptr)) throw EAbort();
+        };
+        put("SUBCOD", v.Group);
+        for (const TStageColumn& c : kStageColumns) {
+            if (!c.Text) put(c.Alias, v.*c.Flag ? 1 : 0);
+            else if (!(v.*c.Text).trimmed().isEmpty()) put(c.Alias, (v.*c.Text).trimmed());
+        }
+        t.Post();
+    } catch (...) {
+        if (t.State() != dsBrowse) t.Cancel();
+        throw;
+    }
+}
+
 void WriteStageRow(const TTransportNames& names, const TStageValues& v, bool isNew, const QString& codeAtLoad)
 {
+    if (isNew) {
+        InsertStageRow(v);
+        return;
+    }
     TQuery q;
     q.DatabaseName = names.Stages.Database;
     QStringList columns, markers;
@@ -306,19 +336,11 @@ void WriteStageRow(const TTransportNames& names, const TStageValues& v, bool isN
         columns << names.Stage(c.Alias);
         markers << QStringLiteral(":") + QLatin1String(c.Alias);
     }
-    if (isNew) {
-        columns << names.Stage("SUBCOD");
-        markers << QStringLiteral(":SUBCOD");
-        q.SQL << QStringLiteral("INSERT INTO ") + StagesTable(names) + QStringLiteral(" (") + columns.join(u',') +
-                     QStringLiteral(") VALUES (") + markers.join(u',') + u')';
-        q.ParamByName(QStringLiteral("SUBCOD")).SetAsInteger(v.Group);
-    } else {
-        QStringList sets;
-        for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ") + markers[i];
-        q.SQL << QStringLiteral("UPDATE ") + StagesTable(names) + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
-                     names.Stage("ETAP") + QStringLiteral(" = :OLD_ETAP");
-        q.ParamByName(QStringLiteral("OLD_ETAP")).SetAsString(codeAtLoad.trimmed());
-    }
+    QStringList sets;
+    for (int i = 0; i < columns.size(); ++i) sets << columns[i] + QStringLiteral(" = ") + markers[i];
+    q.SQL << QStringLiteral("UPDATE ") + StagesTable(names) + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
+                 names.Stage("ETAP") + QStringLiteral(" = :OLD_ETAP");
+    q.ParamByName(QStringLiteral("OLD_ETAP")).SetAsString(codeAtLoad.trimmed());
     for (const TStageColumn& c : kStageColumns) {
         TParam& p = q.ParamByName(QLatin1String(c.Alias));
         if (c.Text) BindText(p, v.*c.Text);
@@ -562,19 +584,6 @@ void DeleteGroupStages(const TTransportNames& names, int group)
     Exec(names.Stages.Database,
          QStringLiteral("DELETE FROM ") + Table(names.Stages) + QStringLiteral(" WHERE ") + Column(names.Stages, "SUBCOD") + QStringLiteral(" = :grp"),
          {{QStringLiteral("grp"), group}});
-}
-
-std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames& names, const QString& database)
-{
-    TQuery q;
-    q.DatabaseName = database.trimmed().isEmpty() ? names.Stages.Database : database.trimmed();
-    q.SQL << QStringLiteral("SELECT ") + Column(names.Stages, "ETAP") + u',' + Column(names.Stages, "NAME") + QStringLiteral(" FROM ") +
-                 Table(names.Stages) + QStringLiteral(" ORDER BY ") + Column(names.Stages, "ETAP");
-    std::vector<std::pair<QString, QString>> out;
-    for (q.Open(); !q.Eof(); q.Next())
-        out.emplace_back(q.Fields()[0].AsString().trimmed(), q.Fields()[0].AsString().trimmed() + QStringLiteral("  ") +
-                                                                 (q.Fields()[1].IsNull() ? QString() : q.Fields()[1].AsString().trimmed()));
-    return out;
 }
 
 void DeleteStageGroupStages(const TTransportNames& names, int group)

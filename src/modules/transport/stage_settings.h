@@ -150,5 +150,3 @@ void DeleteStageMaps(const TTransportNames& names, const QString& code);
 void DeleteGroupStages(const TTransportNames& names, int group);
 // The stages of a group with their maps and sections, in one transaction of their own.
 void DeleteStageGroupStages(const TTransportNames& names, int group);
-// The stages of a database (the settings' own when empty) as "code  name" lines with their codes.
-std::vector<std::pair<QString, QString>> StagesOfDatabase(const TTransportNames& names, const QString& database);

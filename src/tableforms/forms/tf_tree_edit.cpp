@@ -29,6 +29,8 @@
 #include <QDrag>
 #include <QMimeData>
 
+#include <utility>
+
 using TreeText::T;
 namespace Txt = TreeText;
 
@@ -729,8 +731,10 @@ void TTfTreeForm::DeleteGroup()
     if (groups.Locate(g_.GroupName, Variant(code))) return refuse(Txt::HasSubgroups);
     if (!groups.Locate(g_.KeyName, Variant(code))) return refuse(Txt::GroupMissing);
     try {
+        if (Com()) Com()->GroupRecordsStay = false;
         if (Com() && Com()->BeforeDelete) Com()->BeforeDelete(groups);
-        if (!Table()->IsEmpty()) return refuse(Txt::GroupHasRecords);
+        const bool recordsStay = Com() && std::exchange(Com()->GroupRecordsStay, false);
+        if (!recordsStay && !Table()->IsEmpty()) return refuse(Txt::GroupHasRecords);
         if (!(Com() && Com()->BeforeDelete)) {
             TField* text = TextField();
             const QString question = T(Txt::DeleteGroup) + u'"' + (text ? text->AsString() : code) + QStringLiteral("\"?");

@@ -19,6 +19,8 @@
 #include "documents/forms/subtable_grid_form.h"
 #include "documents/lock_engine.h"
 #include "modules/settlements/forms/opl_blanks_form.h"
+#include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "modules/settlements/opl_journal.h"
 #include "modules/settlements/opl_control.h"
 #include "modules/transport/forms/transport_start_up.h"
@@ -6955,10 +6957,12 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
         {"src/modules/settlements/opl_journal.h", "TOplataWindowSteps", [] { return seams::StepsSet<4>(OplataWindowSteps()); }},
+        {"src/modules/settlements/opl_colours.h", "TOplColourSteps", [] { return seams::StepsSet<3>(OplColourSteps()); }},
+        {"src/modules/settlements/opl_columns.h", "TOplColumnSteps", [] { return seams::StepsSet<4>(OplColumnSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
-        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<2>(OplControlSteps()); }},
+        {"src/modules/settlements/opl_control.h", "TOplControlSteps", [] { return seams::StepsSet<3>(OplControlSteps()); }},
         {"src/documents/ree_handlers.h", "TReeHandlerSteps", [] { return seams::StepsSet<18>(ReeHandlerSteps()); }},
         {"src/scripting/bp_reestr.h", "TReestrSteps", [] { return seams::StepsSet<8>(ReestrSteps()); }},
         {"src/documents/ree_key_places.h", "TReeKeyPlaceSteps", [] { return seams::StepsSet<1>(ReeKeyPlaceSteps()); }},
@@ -7027,12 +7031,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TOplataWindowSteps.OpenOplataDocument"),
-         "the document columns of the settlements journal: later work; until then \"Команда пока недоступна: документ журнала "
-         "взаиморасчетов\""},
-        {QStringLiteral("TOplataWindowSteps.ChangeOplataColours"),
-         "the colours of the settlements journal: later work; until then \"Команда пока недоступна: цвета журнала "
-         "взаиморасчетов\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},

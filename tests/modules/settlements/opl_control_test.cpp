@@ -8,12 +8,14 @@
 #include "accounting/doc_types.h"
 #include "common/app_exception.h"
 #include "common/choice.h"
+#include "common/wait_window.h"
 #include "configdb/config_dialog_params.h"
 #include "documents/osn_params.h"
 #include "documents/ref_field_actions.h"
 #include "fixedassets/default_forms.h"
 #include "modules/settlements/opl_control.h"
 #include "modules/settlements/opl_doks.h"
+#include "screenforms/save_table.h"
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 
@@ -97,15 +99,14 @@ protected:
         TXTable t;
         t.SetTblAlias(QString::fromUtf16(kOplataAlias));
         ASSERT_NO_THROW(t.CreateTable(false, true));
-        previousView_ = FieldSettlementSteps().ShowDocOplata;
-        FieldSettlementSteps().ShowDocOplata = [this](qint32 type, qint32 id, const QString& number) {
-            viewed << QStringLiteral("%1;%2;%3").arg(type).arg(id).arg(number);
+        OplControlSteps().ShowDocOplata = [this](qint32 type, qint32 id, const QString& number, bool modal) {
+            viewed << QStringLiteral("%1;%2;%3;%4").arg(type).arg(id).arg(number).arg(modal ? "modal" : "child");
         };
     }
     void TearDown() override
     {
-        FieldSettlementSteps().ShowDocOplata = previousView_;
         OplControlSteps() = TOplControlSteps();
+        GetSaveTable().SetAliasEvents(QStringLiteral("AKT_VZM"), TSaveTableEvent());
         if (bases_) {
             SetMBases(previousBases_);
             DropStandardRegister();
@@ -130,7 +131,6 @@ protected:
 private:
     std::unique_ptr<TMBases> bases_;
     TMBases* previousBases_ = nullptr;
-    std::function<void(qint32, qint32, const QString&)> previousView_;
 };
 
 // The modes over a payment, a type the journal does not keep, an act included when written,
@@ -164,6 +164,7 @@ TEST_P(OplControl, TheModesOfOneDocument)
         {"the choice: view", Payment("П-2", 300, 43), 10, {2}, false, {}, {payment}},
         {"the choice: include", Payment("П-2", 300, 43), 10, {0}, true, {}, {payment, QStringLiteral("105|+|-|-|-|8|43|П-2|300")}},
         {"viewing reads no type", Payment("Х-1", 1, 44, 105, 77), 8, {}, false, {}, {payment, QStringLiteral("105|+|-|-|-|8|43|П-2|300")}},
+        {"viewing in the main window's area", Payment("П-2", 300, 43), 7, {}, false, {}, {payment, QStringLiteral("105|+|-|-|-|8|43|П-2|300")}},
         {"an offset act without its handler", Payment("З-1", 5, 45, 105, 13), 3, {}, false,
          {QStringLiteral("В задаче \"") + ApplicationTitle() + QStringLiteral("\" эта операция\nдля актов взаимозачета не предусмотрена")},
          {payment, QStringLiteral("105|+|-|-|-|8|43|П-2|300")}},
@@ -184,7 +185,10 @@ TEST_P(OplControl, TheModesOfOneDocument)
             if (s.call == ScriptedPrompts::Call::Message) messages << s.text;
         EXPECT_EQ(messages, c.shown) << messages.join(u'|').toStdString();
         EXPECT_EQ(Rows(QLatin1String(kLines)), c.journal) << Rows(QLatin1String(kLines)).join(u'\n').toStdString();
-        if (c.mode == 8 || (c.mode == 10 && c.choices == std::vector<int>{2})) EXPECT_EQ(viewed.size(), 1);
+        if (c.mode == 7 || c.mode == 8 || (c.mode == 10 && c.choices == std::vector<int>{2})) {
+            ASSERT_EQ(viewed.size(), 1);
+            EXPECT_TRUE(viewed[0].endsWith(c.mode == 7 ? QStringLiteral(";child") : QStringLiteral(";modal"))) << viewed[0].toStdString();
+        }
     }
 }
 
@@ -227,6 +231,7 @@ TEST_P(OplControl, APaymentIncludedWithItsBasis)
     AddPayment(81, 2, QStringLiteral("А-81"), 300);
     AddPayment(82, 2, QStringLiteral("А-82"), 200);
     AddPayment(83, 2, QStringLiteral("А-83"), 300);
+    AddPayment(90, 8, QStringLiteral("П-80"), 800);  // the posted payment, in its register
     const auto basis = [](const char* number, int id) {
         return std::map<QString, TMValue>{{"OSN@T_OSN", TMValue(2)}, {"OSN@N_OSN", TMValue(QString::fromUtf8(number))}, {"OSN@ID", TMValue(id)},
                                           {"OSN@D_OSN", OnDay(2024, 3, 11)}};
@@ -277,11 +282,12 @@ TEST_P(OplControl, APaymentIncludedWithItsBasis)
 }
 
 // Posted: the control is called with the operation's line of the journal G_X; the act named
-// by the line's basis slot is tied with the payment, the operation's partner stands for it.
+// by the line's basis slot is tied with the payment. The operation's partner stands for the
+// payment's; a line without one takes the payer of the payment found in its register.
 TEST_P(OplControl, APaymentPostedTiesTheActOfItsOperationsLine)
 {
     AddPayment(84, 2, QStringLiteral("А-84"), 400);
-    AddPayment(95, 8, QStringLiteral("П-95"), 400);
+    AddPayment(95, 8, QStringLiteral("П-95"), 400, 106);
     TTblInfo gx;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("G_X"), gx));
     gx.ServerKind = static_cast<quint8>(ServerKind());
@@ -291,18 +297,29 @@ TEST_P(OplControl, APaymentPostedTiesTheActOfItsOperationsLine)
         t.SetTblAlias(QStringLiteral("G_X"));
         ASSERT_NO_THROW(t.CreateTable(false, true));
     }
-    Sql(QStringLiteral("INSERT INTO G_X (NOM_PROV, NOM, DATA_D, S_SUM, S_SUM_V, TIP_D, NOM_D, ID_D, TIP_O, NOM_O, ID_OSN, COD1) "
-                       "VALUES (1, 7, :p0, 400, 0, 8, 'П-95', 95, 2, 'А-84', 84, 105)"),
-        {QDate(2024, 3, 11)});
-    TXTable lines;
-    lines.SetTblAlias(QStringLiteral("G_X"));
-    lines.Open();
-    ASSERT_FALSE(lines.IsEmpty());
-    ScriptedPrompts prompts;
-    EXPECT_TRUE(IncludeDocsInOplata(lines, true, 1, nullptr));
-    EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF FROM OPLATA")),
-              (QStringList{QStringLiteral("105|2|84|400|8|95|400")}));
+    const struct {
+        const char* what;
+        const char* partner;
+        const char* line;
+    } cases[] = {{"the operation's partner", "105", "105|2|84|400|8|95|400"}, {"the payment's payer", "NULL", "106|2|84|400|8|95|400"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sql(QStringLiteral("DELETE FROM OPLATA"), {});
+        Sql(QStringLiteral("DELETE FROM G_X"), {});
+        Sql(QStringLiteral("INSERT INTO G_X (NOM_PROV, NOM, DATA_D, S_SUM, S_SUM_V, TIP_D, NOM_D, ID_D, TIP_O, NOM_O, ID_OSN, COD1) "
+                           "VALUES (1, 7, :p0, 400, 0, 8, 'П-95', 95, 2, 'А-84', 84, %1)")
+                .arg(QLatin1String(c.partner)),
+            {QDate(2024, 3, 11)});
+        TXTable lines;
+        lines.SetTblAlias(QStringLiteral("G_X"));
+        lines.Open();
+        ASSERT_FALSE(lines.IsEmpty());
+        ScriptedPrompts prompts;
+        EXPECT_TRUE(IncludeDocsInOplata(lines, true, 1, nullptr));
+        EXPECT_TRUE(prompts.shown().empty()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D AS INTEGER) AS SD, TIP_F, ID_F, CAST(SUM_F AS INTEGER) AS SF FROM OPLATA")),
+                  QStringList{QLatin1String(c.line)});
+    }
 }
 
 // A deletion of a document the control cannot read while its lines stay in the journal is
@@ -422,6 +439,65 @@ TEST_P(OplControl, AnExclusionOverMarksNeedsTheRight)
     EXPECT_EQ(prompts.choices[0].items,
               (QStringList{QStringLiteral("Исключить один текущий документ из журнала"), QStringLiteral("Исключить все отмеченные документы")}));
     EXPECT_EQ(marks, QStringList{QStringLiteral("75")});
+}
+
+// Offset acts go to the handler another module registers for "AKT_VZM", with the act's type,
+// its places, the wait box, the mode and the mass run's record; in a mass run under the
+// caller's wait box the box shows the run's Stop button, and Stop finishes the current act,
+// keeps the other's mark and ends the protocol with the stop.
+TEST_P(OplControl, OffsetActsGoToTheirHandlerAndStopEndsTheRun)
+{
+    AddPayment(81, 13, QStringLiteral("З-81"), 81);
+    AddPayment(82, 13, QStringLiteral("З-82"), 82);
+    TXTable ree;
+    ree.SetTblAlias(QStringLiteral("REE_T"));
+    ree.Open();
+    ScriptedPrompts prompts;
+    TWaitBox caller(QStringLiteral("Обработка реестра..."));
+    QStringList calls;
+    TSaveTableEvent acts;
+    acts.OnSettlementsControl = [&](const TReeInfo& type, TMasOb& places, TWaitBox* wait, int mode, TMasOplatOpts* mass) {
+        calls << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(type.TIP)
+                     .arg(type.FORMAT.trimmed(), places.GetValue(QStringLiteral("DOC@NOM_D"), TMValue(QString())).AsString())
+                     .arg(mode)
+                     .arg(wait == &caller ? "caller" : wait ? "own" : "none", mass ? "mass" : "-");
+        if (mass) {
+            EXPECT_EQ(prompts.wait.caption, QStringLiteral("Включение документов..."));
+            EXPECT_TRUE(prompts.wait.PressStop());
+        }
+        return true;
+    };
+    GetSaveTable().SetAliasEvents(QStringLiteral("AKT_VZM"), acts);
+
+    TMasOb one;
+    Fill(one, Payment("З-80", 5, 80, 105, 13));
+    EXPECT_TRUE(OplataControl(one, false, 3, nullptr, nullptr));
+    TReeInfo type;
+    qint32 code = 13;
+    ASSERT_TRUE(GetReeInfo(code, 0, type));
+    TOsnParams bases;
+    EXPECT_TRUE(OplataControlDoc(type, one, bases));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("13|AKT_VZM|З-80|3|own|-"), QStringLiteral("13|AKT_VZM|З-80|1|own|-")}));
+
+    calls.clear();
+    OplControlSteps().MassDialog = [](const QString&, int, TMasOplatOpts&) { return true; };
+    QStringList marks = {QStringLiteral("81"), QStringLiteral("82")};
+    prompts.Answer(mrYes, QStringLiteral("Вы действительно хотите прервать обработку?\n(Текущий документ будет обработан до конца)"));
+    IncludeMarkedDocsInOplata(ree, false, &caller, &marks, QStringLiteral("ID"), 3);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("13|AKT_VZM|З-81|3|caller|mass")});
+    EXPECT_EQ(marks, QStringList{QStringLiteral("82")});
+    ASSERT_EQ(prompts.protocolViews.size(), 1u);
+    const QStringList& lines = prompts.protocolViews[0].Lines;
+    EXPECT_EQ(lines.value(1), QStringLiteral("Документов, подлежащих внесению в журнал . . . . . 1"));
+    EXPECT_EQ(lines.mid(lines.size() - 4),
+              (QStringList{QString(), QStringLiteral("Документов, успешно включенных в журнал  . . . . . 1"), QString(),
+                           QStringLiteral("Обработка была прервана оператором")}))
+        << lines.join(u'\n').toStdString();
+    // The caller's box is left with its own message alone.
+    EXPECT_EQ(WaitStackDepth(), 1);
+    EXPECT_TRUE(Rows(QLatin1String(kLines)).isEmpty());
 }
 
 // The protocol of an exclusion that was stopped, and a document counted under one outcome.

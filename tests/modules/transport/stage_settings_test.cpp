@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,75 @@ TEST_P(StageSettings, ANewStageIsInsertedAndAnExistingOneUpdatedByItsCode)
     v.FilterSql.clear();
     SaveStageValues(*names, v, false, QStringLiteral("00000007"), {});
     EXPECT_EQ(Rows(row), QStringList{QStringLiteral("00000007 3 Другое имя FILIAL OBOROT TR_T - - 0 0")});
+}
+
+// A new stage is written through the table layer: what the description of TRANSP checks
+// refuses a bad row with its message, and nothing is written.
+TEST_P(StageSettings, ANewStageIsRefusedByTheChecksOfItsDescription)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TTblField&)> describe;
+        QString name, message;
+        bool told;  // by the table's message box, not by the error
+    };
+    const Case cases[] = {
+        {"value check",
+         [](TTblField& f) {
+             f.CheckOn = true;
+             f.CheckExpr = QStringLiteral("NAME<>'Плохой'");
+             f.CheckMessage = QStringLiteral("Такое наименование не годится");
+         },
+         QStringLiteral("Плохой"), QStringLiteral("Такое наименование не годится"), true},
+        {"unique value",
+         [](TTblField& f) {
+             f.UniqueControl = 1;
+             f.UniqueMessage = QStringLiteral("Этап с таким наименованием уже есть");
+         },
+         QStringLiteral("00000001"), QStringLiteral("Этап с таким наименованием уже есть"), true},
+        // SQLite keeps the table layer's own rule, Firebird the column's NOT NULL.
+        {"required field", [](TTblField& f) { f.NotNull = true; }, QString(),
+         GetParam() == TestDriver::Sqlite ? QStringLiteral("Поле \"Наименование этапа\" должно быть заполнено")
+                                          : QStringLiteral("validation error for column \"TRANSP\".\"NAME\""),
+         GetParam() == TestDriver::Firebird},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTblInfo info;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TRANSP"), info));
+        c.describe(*info.FindFieldByName(QStringLiteral("NAME")));
+        GetTblMan()->SaveTblInfo(info, false);
+        const auto remake = [&] {
+            db->Execute(QStringLiteral("DROP TABLE TRANSP"));
+            TXTable t;
+            t.SetTblAlias(QStringLiteral("TRANSP"));
+            t.CreateTable(false, true);
+        };
+        remake();
+        Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"), {});
+        ScriptedPrompts prompts;
+        if (c.told) prompts.Answer(mrOk, c.message);
+        TStageValues v = Values(QStringLiteral("00000002"), c.name);
+        QString told;
+        try {
+            SaveStageValues(*names, v, true, {}, {});
+            ADD_FAILURE() << "saved";
+        } catch (const EAbort&) {
+        } catch (const std::exception& e) {
+            told = QString::fromUtf8(e.what());
+        }
+        told += prompts.Texts().join(u'\n');
+        EXPECT_TRUE(told.contains(c.message, Qt::CaseInsensitive)) << told.toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP FROM TRANSP")), QStringList{QStringLiteral("00000001")});
+        // The description as shipped again for the next case.
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("TRANSP"), info));
+        TTblField& name = *info.FindFieldByName(QStringLiteral("NAME"));
+        name.CheckOn = false;
+        name.UniqueControl = 0;
+        name.NotNull = false;
+        GetTblMan()->SaveTblInfo(info, false);
+        remake();
+    }
 }
 
 // A code changed to a free one moves the whole stage: the main map, every goods map and every

@@ -6,6 +6,7 @@
 #include "documents/ree_delete.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_window.h"
+#include "modules/settlements/forms/opl_data_windows.h"
 #include "modules/settlements/forms/opl_mass_form.h"
 #include "modules/settlements/opl_avot.h"
 #include "modules/settlements/opl_control.h"
@@ -20,6 +21,9 @@ void InstallSettlementsControl()
 {
     OplControlSteps().MassDialog = &ShowMassOplataDialog;
     OplControlSteps().IncludeAvansReport = &IncludeAvansReport;
+    OplControlSteps().ShowDocOplata = [](qint32 type, qint32 id, const QString& number, bool modal) {
+        ShowDocOplata(type, id, number, modal);
+    };
     GxJournalServices().IncludeDocsInOplata = [](TDataSet& table, bool fromPosting, int code, TWaitBox* wait) {
         if (auto* x = dynamic_cast<TXTable*>(&table)) IncludeDocsInOplata(*x, fromPosting, code, wait);
     };

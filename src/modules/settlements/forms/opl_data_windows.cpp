@@ -6,7 +6,15 @@
 #include "common/prompts.h"
 #include "documents/doc_find.h"
 #include "documents/ref_field_actions.h"
+#include "modules/settlements/opl_colours.h"
+#include "modules/settlements/opl_columns.h"
 #include "modules/settlements/opl_journal.h"
+#include "platform/db/field.h"
+#include "screenforms/forms/form_interpr.h"
+#include "tableforms/forms/db_colors.h"
+#include "tableforms/forms/tf_form_utils.h"
+#include "tableforms/forms/tf_grid.h"
+#include "tables/xtable.h"
 #include "refbooks/spr_handlers.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "tableforms/mas_ob.h"
@@ -19,6 +27,8 @@
 #include "tables/tbl_man.h"
 #include "tables/tbl_messages.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QMdiSubWindow>
 
 #include <memory>
@@ -44,6 +54,58 @@ void FillRestriction(TRestrictInfo& r, const QStringList& fields, const QStringL
     r.NumKeyVals = qint32(values.size());
     r.CheckPrefix = false;
     r.HideKeyColumns = hideKeys;
+}
+
+// The slot columns' background and the highlighted font of their posted or unposted slots, and
+// the line change passed on to the journal.
+void InstallColourHooks(TTfCom& com)
+{
+    TTfWndForm* form = WndForm(com);
+    TXTable* table = com.Table;
+    if (!form || !table) return;
+    TDBColors& colors = form->Grid().Colors;
+    // The grid paints the rows off the current one from fields of its reading cursor: the
+    // logical name is the window table's of the field's name.
+    const auto alias = [table](TField& field) {
+        const TTblField* desc = table->TblInfo().FindFieldByName(field.FieldName());
+        return desc ? desc->Alias : QString();
+    };
+    colors.BackgroundHook = [alias](TField& field, QColor& color) {
+        quint32 stored = 0;
+        if (OplBackgroundColour(alias(field), stored)) color = ColorFromStored(stored);
+    };
+    // The window's grid tells the journal of the line it moved to: the slot's type and number
+    // kept for the checks are the new line's.
+    TTfCom* owner = &com;
+    auto before = form->Grid().OnRowChanged;
+    form->Grid().OnRowChanged = [owner, before](QObject* sender) {
+        if (before) before(sender);
+        if (owner->OnRowChanged) owner->OnRowChanged(*owner);
+    };
+    colors.FontHook = [alias, table](TField& field, QColor& color) {
+        const QString a = alias(field);
+        const int slot = OplSlotOfAlias(a);
+        if (slot > 2 || !field.DataSet()) return;
+        static const char* const nomp[3] = {"NOMP_D", "NOMP_F", "NOMP_OT"};
+        const TTblField* desc = table->TblInfo().FindField(QLatin1String(nomp[slot]));
+        TField* posted = desc ? field.DataSet()->FindField(desc->FieldName) : nullptr;
+        const qint32 number = posted && !posted->IsNull() ? posted->AsInteger() : 0;
+        quint32 stored = 0;
+        if (OplFontColour(a, number, stored)) color = ColorFromStored(stored);
+    };
+}
+
+// The journal's own screen form over its current line.
+void ShowJournalForm(TTfCom& com, const QString& formName)
+{
+    TXTable* table = com.Table;
+    if (!table) return;
+    TMasOb places;
+    places.LoadSmart(table, 0);
+    TFormInterpr form(&places, false);
+    if (!form.LoadForm(formName)) throw Exception(QString::fromUtf16(OplColumnText::CannotOpenForm) + formName);
+    form.Show(table->Eof());
+    if (OplColumnSteps().Repaint && !OplataWindowSteps().IsMdiChild(com)) OplColumnSteps().Repaint(com);
 }
 
 }  // namespace
@@ -169,6 +231,29 @@ void InstallOplataJournal()
         for (QWidget* w = WndForm(com); w; w = w->parentWidget())
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) return sub->mdiArea() != nullptr;
         return false;
+    };
+    s.OpenOplataDocument = [](TOplCargo& cargo, TTfCom& com) { OpenOplataDocument(cargo, com, true); };
+    s.ChangeOplataColours = [](TOplCargo& cargo, TTfCom& com) { ChangeOplataColours(cargo, com); };
+    TOplColourSteps& colours = OplColourSteps();
+    colours.PickColour = [](quint32& color) {
+        const QColor chosen = QColorDialog::getColor(ColorFromStored(color), QApplication::activeWindow());
+        if (!chosen.isValid()) return false;
+        color = ColorToStored(chosen);
+        return true;
+    };
+    colours.RepaintGrid = [](TTfWindowLink& window) {
+        if (auto* form = dynamic_cast<TTfWndForm*>(&window)) form->Grid().viewport()->update();
+    };
+    colours.InstallHooks = InstallColourHooks;
+    TOplColumnSteps& columns = OplColumnSteps();
+    columns.SetEditorMode = [](TDataSet* dataSet, bool mode, TField* field) { return SetTfEditorMode(dataSet, mode, field); };
+    columns.SelectField = [](TTfCom& com, TField* field) {
+        if (TTfWndForm* form = WndForm(com); form && field) form->Grid().SetSelectedField(field);
+    };
+    columns.ShowJournalForm = ShowJournalForm;
+    columns.Repaint = [](TTfCom& com) {
+        if (TTfWndForm* form = WndForm(com)) form->Grid().viewport()->update();
+        if (com.Table && com.Table->Active()) com.Table->Refresh();
     };
     // Screen forms and grids are modal: the journal they ask for is modal too.
     TFieldSettlementSteps& f = FieldSettlementSteps();

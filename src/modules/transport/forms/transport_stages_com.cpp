@@ -11,9 +11,13 @@
 #include "platform/base/exception.h"
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
+#include "platform/db/session.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
+#include "tableforms/tf_lookup.h"
+#include "tableforms/tf_table_setup.h"
 #include "tableforms/tf_man.h"
+#include "tables/tbl_man.h"
 #include "tables/xtable.h"
 
 #include <QAction>
@@ -56,6 +60,61 @@ void ProposeKey(TDataSet& table, bool keepCurrent)
     }
     TField& cod = t.FieldByName(Physical(t, "COD"));
     cod.SetAsInteger(int(NextKeyValue(t, cod, keepCurrent)));
+}
+
+// The group tree of the stages: the groups in TRANSGRP, a filter that shows a group's own stages.
+void SetStageTree(TTfInfo& info)
+{
+    info.TreeMode = 2;
+    info.GroupTable = QStringLiteral("TRANSGRP");
+    info.CodeField = QStringLiteral("COD");
+    info.GroupField = QStringLiteral("SUBCOD");
+    info.GroupNameField = QStringLiteral("GR_NAME");
+    info.FullPathField = QStringLiteral("PATH");
+    info.GroupTableCodeField = QStringLiteral("SUBCOD");
+    info.GroupFilterFlags = 2;
+    info.GroupsEditable = true;
+    if (info.TreePanelWidth < 160) info.TreePanelWidth = 160;
+}
+
+// A table of the alias on the database of another alias, opened.
+std::unique_ptr<TXTable> TableOfDatabase(const QString& alias, const QString& database)
+{
+    TTblInfo described;
+    GetTblMan()->ReadTblInfo(alias, described);
+    described.Database = database;
+    auto table = std::make_unique<TXTable>();
+    table->SetTblInfo(described);
+    return table;
+}
+
+// The stage to copy, chosen in the tree look-up of the stages and groups of another database;
+// empty when the user cancels or the database's stages cannot be opened (the table says why).
+QString ChooseStageOfDatabase(const QString& database)
+{
+    TTfInfo info;
+    GetTfMan()->LoadInfo(QStringLiteral("TRANSP"), info, true, true);
+    SetStageTree(info);
+    std::unique_ptr<TXTable> stages = TableOfDatabase(QStringLiteral("TRANSP"), database);
+    std::unique_ptr<TXTable> groups;
+    try {
+        ApplyTfInfo(*stages, info);
+        stages->Open();
+        groups = TableOfDatabase(QStringLiteral("TRANSGRP"), database);
+        groups->Open();
+    } catch (const EAbort&) {
+        return {};
+    } catch (const std::exception& e) {
+        stages->ShowError(ExceptionText(e));
+        return {};
+    }
+    std::unique_ptr<TTfLookupWindow> window = MakeTfLookupWindow(nullptr, info, std::move(groups));
+    if (!window) return {};
+    window->SetShortForm();
+    window->Init(*stages, info, nullptr);
+    window->SetCaption(T(TransportSettingsText::CopyChoose));
+    if (!window->ShowModal() || stages->IsEmpty()) return {};
+    return stages->FieldByName(Physical(*stages, "ETAP")).AsString().trimmed();
 }
 
 void OpenCurrentStage(TTfCom& com)
@@ -124,7 +183,11 @@ void BeforeDelete(TDataSet& table)
         withStages = answer == 0;
     }
     RequireAdministratorRight();
-    if (!withStages) return;
+    if (!withStages) {
+        // Only the group goes: its stages keep their group code and stay under "Все группы".
+        if (TransportTfCom()) TransportTfCom()->GroupRecordsStay = true;
+        return;
+    }
     // The group's stages go first, by the group's own code, so that the tree finds the group
     // empty and deletes its row.
     DeleteStageGroupStages(*names, group);
@@ -186,12 +249,9 @@ void CopyTransportStage(TTfCom& com)
             TransportCopyAlias() = dialog.Result;
             if (dialog.Result.trimmed().isEmpty()) throw Exception(T(TransportText::NoAlias).arg(T(TransportSettingsText::PathAndFile)));
             database = dialog.Result;
-            const auto stages = StagesOfDatabase(names, database);
-            QStringList lines;
-            for (const auto& s : stages) lines << s.second;
-            const int chosen = GetPrompts().Choose(T(TransportSettingsText::CopyChoose), QString(), lines, 0);
-            if (chosen < 0 || chosen >= int(stages.size())) return;
-            code = stages[size_t(chosen)].first;
+            if (!Session().IsAlias(database) && !Session().FindDatabase(database))
+                throw Exception(T(TransportText::NoAlias).arg(database));
+            code = ChooseStageOfDatabase(database);
         }
         if (code.isEmpty()) return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -212,18 +272,7 @@ void RegisterTransportTfCom()
 {
     TTfCom* com = TransportTfCom();
     com->OnInit = [](TTfCom& c) {
-        if (!c.Info) return;
-        TTfInfo& info = *c.Info;
-        info.TreeMode = 2;
-        info.GroupTable = QStringLiteral("TRANSGRP");
-        info.CodeField = QStringLiteral("COD");
-        info.GroupField = QStringLiteral("SUBCOD");
-        info.GroupNameField = QStringLiteral("GR_NAME");
-        info.FullPathField = QStringLiteral("PATH");
-        info.GroupTableCodeField = QStringLiteral("SUBCOD");
-        info.GroupFilterFlags = 2;
-        info.GroupsEditable = true;
-        if (info.TreePanelWidth < 160) info.TreePanelWidth = 160;
+        if (c.Info) SetStageTree(*c.Info);
     };
     com->OnFormCreate = [](TTfCom& c) {
         if (!c.Form) return;

@@ -12,6 +12,11 @@
 #include "config/store_environment.h"
 #include "documents/ref_field_actions.h"
 #include "modules/settlements/forms/opl_data_windows.h"
+#include "fixedassets/default_forms.h"
+#include "modules/settlements/opl_colours.h"
+#include "tableforms/m_bases.h"
+#include "tableforms/standard_register.h"
+#include "tableforms/forms/db_colors.h"
 #include "refbooks/spr_handlers.h"
 #include "reports/forms/tf_report_form.h"
 #include "support/modal_window.h"
@@ -489,13 +494,325 @@ TEST_P(OplJournalForms, APartnersWindowPrintsItsGridAsAList)
     EXPECT_TRUE(*printed);
     EXPECT_EQ(standard, 0);
     EXPECT_EQ(title, Q("Распечатка формы:  Данные о взаиморасчетах по партнеру 105: ООО \"Ромашка\""));
-    for (const char* text : {"Команда пока недоступна: документ журнала взаиморасчетов", "Команда пока недоступна: цвета журнала взаиморасчетов"})
-        prompts.Answer(mrOk, Q(text));
+    // "Документ" and "Цвет" on a column outside the slots: the basis asked for, the colour choice
+    // cancelled.
     TTfCom* com = window->LinkCom();
     ASSERT_NE(com, nullptr);
+    window->Grid().SetSelectedField(&window->Table()->FieldByName(Name("OPLATA", "COD1")));
+    QApplication::processEvents();
+    prompts.Answer(mrOk, Q("Установите курсор на документе-основании"));
+    prompts.AnswerChoice(-1);
     com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    EXPECT_EQ(prompts.shown().back().caption, Q("Новый документ по текущему"));
     com->OnCustButtonClick(*com, QStringLiteral("COLOR"));
+    ASSERT_FALSE(prompts.choices.empty());
+    EXPECT_EQ(prompts.choices.back().defaultIndex, 3);
     EXPECT_TRUE(prompts.AllAnswered());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OplJournalForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
+
+// The document columns of a journal window: the document types of each kind in SPR_DOK, the
+// line's columns chosen in the grid and typed into as the operator types.
+class OplColumnsForms : public OplJournalForms {
+protected:
+    void SetUp() override
+    {
+        OplJournalForms::SetUp();
+        if (HasFatalFailure()) return;
+        TTblInfo types;
+        ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("SPR_DOK"), types));
+        types.ServerKind = static_cast<quint8>(ServerKind());
+        GetTblMan()->SaveTblInfo(types, false);
+        TXTable book;
+        book.SetTblAlias(QStringLiteral("SPR_DOK"));
+        ASSERT_NO_THROW(book.CreateTable(false, true));
+        AddType(5, Q("Счет"), QStringLiteral("REE_AKTSP"), 1, QStringLiteral("+"));
+        AddType(7, Q("Платежное поручение"), QStringLiteral("REE_AKTSP"), 2, QString());
+        AddType(12, Q("Счет-накладная"), QStringLiteral("REE_AKTSP"), 4, QString());
+        AddType(13, Q("Акт сверки"), QString(), 3, QStringLiteral("-"));
+        AddLine({4, 106, QString(), {}});
+        ASSERT_TRUE(GetTfMan()->ShowForm(nullptr, GetTfMan()->FindItem(QStringLiteral("OPLATA")), nullptr, false, true));
+        window = dynamic_cast<TTfWndForm*>(GetTfMan()->FindItem(QStringLiteral("OPLATA"))->Window);
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        GetTblMan()->CloseLookupTables(true);
+        OplJournalForms::TearDown();
+    }
+    void AddType(int tip, const QString& name, const QString& reg, int kind, const QString& control)
+    {
+        TParams p;
+        p.CreateParam(ftInteger, QStringLiteral("t"), ptInput).SetAsInteger(tip);
+        p.CreateParam(ftString, QStringLiteral("n"), ptInput).SetAsString(name);
+        p.CreateParam(ftString, QStringLiteral("r"), ptInput).SetAsString(reg);
+        p.CreateParam(ftInteger, QStringLiteral("k"), ptInput).SetAsInteger(kind);
+        p.CreateParam(ftString, QStringLiteral("c"), ptInput).SetAsString(control);
+        db->Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6) VALUES (:t, :n, :r, :k, :c)")
+                        .arg(Physical("SPR_DOK"), Name("SPR_DOK", "TIP"), Name("SPR_DOK", "NAME_D"), Name("SPR_DOK", "NAME_R"),
+                             Name("SPR_DOK", "WHERE_OPL"), Name("SPR_DOK", "CONTROL")),
+                    &p);
+    }
+    TXTable& Lines() { return *window->Table(); }
+    TField& F(const char* alias) { return Lines().FieldByName(Name("OPLATA", alias)); }
+    // The line becomes the current one, the column the grid's current column.
+    void At(int id, const char* alias)
+    {
+        if (Lines().State() != dsBrowse) Lines().Post();
+        ASSERT_TRUE(Lines().Locate(Name("OPLATA", "ID"), Variant(id), {}));
+        window->Grid().SetSelectedField(&F(alias));
+        QApplication::processEvents();
+        TOplCargo* cargo = TTfOplata::Cargo(*window->LinkCom());
+        ASSERT_NE(cargo, nullptr);
+        ASSERT_EQ(cargo->ColumnAlias.trimmed().toUpper(), QLatin1String(alias));
+    }
+    // The operator types the value into the current column.
+    void Type(const char* alias, const QVariant& value)
+    {
+        if (Lines().State() == dsBrowse) Lines().Edit();
+        TField& f = F(alias);
+        if (!value.isValid()) f.Clear();
+        else if (value.typeId() == QMetaType::QString) f.SetAsString(value.toString());
+        else if (value.typeId() == QMetaType::Double) f.SetAsFloat(value.toDouble());
+        else if (value.typeId() == QMetaType::QDate) f.SetAsDate(value.toDate());
+        else f.SetAsInteger(value.toInt());
+    }
+    // The line's columns as stored, "NULL" for an empty one.
+    QString Stored(int id, const char* alias)
+    {
+        const QStringList rows = Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                          .arg(Name("OPLATA", alias), Physical("OPLATA"), Name("OPLATA", "ID"))
+                                          .arg(id));
+        return rows.value(0);
+    }
+
+    TTfWndForm* window = nullptr;
+};
+
+// Rates and amounts typed with a currency: each computed from the other two, rounded half
+// away from zero; without a currency code nothing is computed and the typed value goes.
+TEST_P(OplColumnsForms, TypedRatesAndAmountsKeepTheSlotConsistent)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QVariant>> before;  // typed outside the slot's checks
+        const char* column;
+        QVariant typed;
+        std::vector<std::pair<const char*, const char*>> after;  // stored
+        const char* message;
+    };
+    const QVariant none;
+    const std::vector<Case> cases = {
+        {"a rate with the currency amount", {{"KURS_D", none}, {"SUM_D_V", 100.0}}, "KURS_D", 30.0,
+         {{"SUM_D", "3000.0000"}, {"SUM_D_V", "100.0000"}, {"KURS_D", "30.0000"}}, nullptr},
+        {"a rate without the currency amount", {{"SUM_D_V", none}, {"SUM_D", 300.0}}, "KURS_D", 30.0,
+         {{"SUM_D_V", "10.0000"}, {"SUM_D", "300.0000"}}, nullptr},
+        {"roubles with the currency amount", {{"KURS_D", none}, {"SUM_D_V", 100.0}}, "SUM_D", 3000.0,
+         {{"KURS_D", "30.0000"}}, nullptr},
+        {"roubles by the rate", {{"SUM_D_V", none}, {"KURS_D", 29.1234}}, "SUM_D", 2912.34, {{"SUM_D_V", "100.0000"}}, nullptr},
+        {"a currency amount by the rate, half away from zero", {{"KURS_D", 0.25}}, "SUM_D_V", 8.5,
+         {{"SUM_D", "2.1300"}}, nullptr},
+        {"a negative currency amount, half away from zero", {{"KURS_D", 0.25}}, "SUM_D_V", -8.5,
+         {{"SUM_D", "-2.1300"}}, nullptr},
+        {"a currency amount by the day's rate", {{"KURS_D", none}, {"DATA_D", QDate(2024, 3, 5)}}, "SUM_D_V", 100.0,
+         {{"SUM_D", "2912.3400"}}, nullptr},
+        {"a currency amount with neither rate nor date", {{"KURS_D", none}, {"DATA_D", none}, {"SUM_D", 5.0}}, "SUM_D_V", 7.0,
+         {{"SUM_D", "5.0000"}, {"SUM_D_V", "7.0000"}}, "Не задан ни курс, ни дата документа-требования"},
+        {"a rate too small to count", {{"SUM_D_V", 100.0}, {"SUM_D", 1.0}}, "KURS_D", 0.00004,
+         {{"SUM_D", "1.0000"}}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        At(2, "KOD");
+        Type("KOD", QStringLiteral("USD"));
+        for (const auto& [alias, value] : c.before) Type(alias, value);
+        At(2, c.column);
+        if (c.message) prompts.Answer(mrOk, Q(c.message));
+        Type(c.column, c.typed);
+        Lines().Post();
+        for (const auto& [alias, stored] : c.after) EXPECT_EQ(Stored(2, alias), QLatin1String(stored)) << alias;
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // Without a currency code: told, and the typed rate or amount goes.
+    for (const char* column : {"KURS_F", "SUM_F_V"}) {
+        At(3, column);
+        prompts.Answer(mrOk, Q("Сначала укажите код валюты"));
+        Type(column, 12.5);
+        Lines().Post();
+        EXPECT_EQ(Stored(3, column), QStringLiteral("NULL")) << column;
+        EXPECT_EQ(Stored(3, "SUM_F"), QStringLiteral("200.0000"));
+        EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+    }
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// Types typed into the slots: by the settlements kind of the type and its payment direction
+// against the line's; an accepted type clears the slot's document, a refused one goes back.
+TEST_P(OplColumnsForms, ATypedTypeIsCheckedByItsSlotAndDirection)
+{
+    struct Case {
+        const char* what;
+        int line;
+        const char* column;
+        int type;
+        const char* message;  // the refusal, or none
+        std::vector<std::pair<const char*, const char*>> after;
+    };
+    const std::vector<Case> cases = {
+        {"a payment as a demand", 1, "TIP_D", 7, "Платежное поручение не может выступать\nв качестве документа-требования",
+         {{"TIP_D", "5"}, {"NOM_D", "С-1"}}},
+        {"a demand-or-shipment as a payment", 3, "TIP_F", 12, "Счет-накладная не может выступать\nв качестве документа оплаты",
+         {{"TIP_F", "7"}, {"ID_F", "41"}}},
+        {"another direction beside another slot's document", 2, "TIP_OT", 13, "Акт сверки имеет другое направление платежа",
+         {{"TIP_OT", "NULL"}, {"CONTROL", "+"}}},
+        {"a demand-or-shipment as a shipment", 1, "TIP_OT", 12, nullptr, {{"TIP_OT", "12"}, {"CONTROL", "+"}}},
+        {"a payment replacing a payment: the slot's document cleared", 1, "TIP_F", 7, nullptr,
+         {{"TIP_F", "7"}, {"ID_F", "NULL"}, {"NOM_F", "NULL"}, {"SUM_F", "NULL"}, {"NOMP_F", "NULL"}}},
+        {"another direction alone on the line: the line takes it", 4, "TIP_OT", 13, nullptr,
+         {{"TIP_OT", "13"}, {"CONTROL", "-"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        At(c.line, c.column);
+        if (c.message) prompts.Answer(mrOk, Q(c.message));
+        Type(c.column, c.type);
+        if (Lines().State() != dsBrowse) Lines().Post();
+        for (const auto& [alias, stored] : c.after) EXPECT_EQ(Stored(c.line, alias), Q(stored)) << alias;
+        EXPECT_TRUE(prompts.AllAnswered());
+    }
+    // A number of a type without a register is taken as typed, nothing searched.
+    At(4, "NOM_OT");
+    Type("NOM_OT", Q("АС-5"));
+    Lines().Post();
+    EXPECT_EQ(Stored(4, "NOM_OT"), Q("АС-5"));
+    EXPECT_EQ(Stored(4, "ID_OT"), QStringLiteral("NULL"));
+    // A number without a type: told, and the number goes.
+    At(4, "NOM_D");
+    prompts.Answer(mrOk, Q("Сначала укажите тип документа документа-требования"));
+    Type("NOM_D", Q("Х-1"));
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Stored(4, "NOM_D"), QStringLiteral("NULL"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The screen-form command and "DOUBLE" on a slot tell what is missing; F7 on a number without
+// a type sends the operator to the type; the colours of the slots are painted.
+TEST_P(OplColumnsForms, ASlotsDocumentCommandsTellWhatIsMissing)
+{
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    ASSERT_TRUE(bool(com->OnCallScrForm()));
+    struct Case {
+        int line;
+        const char* column;
+        bool newDocument;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {4, "NOM_D", false, "Не указан тип документа-требования"},
+             {2, "SUM_D", false, "Счет с номером С-3: документ внесен в Журнал не из реестра"},
+             {2, "NOM_D", true, "Счет с номером С-3: документ внесен в Журнал не из реестра"},
+             {4, "COD1", true, "Установите курсор на документе-основании"}}) {
+        SCOPED_TRACE(c.message);
+        At(c.line, c.column);
+        prompts.Answer(mrOk, Q(c.message));
+        if (c.newDocument) com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+        else com->OnCallScrForm()(*com);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Information);
+    }
+    At(1, "COD1");
+    Lines().Edit();
+    F("NOM_F").Clear();
+    Lines().Post();
+    At(1, "NOM_F");
+    prompts.Answer(mrOk, Q("Не указан номер документа оплаты"));
+    com->OnCallScrForm()(*com);
+    EXPECT_TRUE(prompts.AllAnswered());
+
+    // F7 on the number of a slot without a type: the type column becomes the current one.
+    At(4, "NOM_F");
+    prompts.Answer(mrOk, Q("Сначала укажите тип документа документа оплаты"));
+    QTest::keyClick(&window->Grid(), Qt::Key_F7);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(window->Grid().SelectedField(), &F("TIP_F"));
+
+    // The slots' colours: a payment column painted in the payment colour, the font of an
+    // unposted slot blue; the operator's new colour of the payments reaches the grid.
+    OplColourSteps().PickColour = [](quint32& color) {
+        color = 0x0000FF;  // red: the low byte
+        return true;
+    };
+    At(1, "SUM_F");
+    prompts.AnswerChoice(1);
+    com->OnCustButtonClick(*com, QStringLiteral("COLOR"));
+    OplColourSteps().PickColour = nullptr;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT XVALUE FROM X_VALUE WHERE XAR_OBOZ = 'cfg_colorf'")), QStringList{QStringLiteral("255")});
+    // The window's grid paints each cell through its two callbacks.
+    QApplication::processEvents();
+    const auto paint = [&](const char* alias) {
+        EXPECT_TRUE(Lines().Locate(Name("OPLATA", "ID"), Variant(1), {}));
+        TCellColors cell{Qt::white, Qt::black};
+        window->Grid().Colors.BackgroundHook(F(alias), cell.Brush);
+        window->Grid().Colors.FontHook(F(alias), cell.Font);
+        return cell;
+    };
+    EXPECT_EQ(paint("SUM_F").Brush, QColor(255, 0, 0));
+    EXPECT_EQ(paint("NOM_D").Brush, ColorFromStored(16777158));
+    EXPECT_EQ(paint("NOM_D").Font, QColor(0, 0, 255));  // the demand is not posted: 16711680 is blue
+    EXPECT_EQ(paint("NOM_F").Font, QColor(Qt::black));  // the payment is posted
+    EXPECT_EQ(paint("COD1").Brush, QColor(Qt::white));
+    window->Grid().viewport()->repaint();
+    Picture(*window->window(), QStringLiteral("oplata_colours"));
+    EXPECT_TRUE(prompts.AllAnswered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OplColumnsForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), DriverName);
+
+// A number typed into a slot is searched in its type's register: the document's key, date and
+// sum come into the slot; a document of another partner asks whether to take its partner, and a
+// document in another currency than the line's is refused with the line's edit.
+TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
+{
+    // The shipped common places, which a found document is loaded into.
+    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
+    struct TPlaces {
+        TMBases bases;
+        TMBases* previous;
+        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
+        ~TPlaces()
+        {
+            SetMBases(previous);
+            DropStandardRegister();
+        }
+    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    Exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (51, 5, 'СЧ-1', '2024-03-05', 106, 500)")
+             .arg(Physical("DOC_OC"), Name("DOC_OC", "ID"), Name("DOC_OC", "TYP_D"), Name("DOC_OC", "NOM_D"),
+                  Name("DOC_OC", "DATA_D"), Name("DOC_OC", "PLAT"), Name("DOC_OC", "SUMMA")));
+    // Line 2 is partner 105's; the document is 106's: keep the journal's partner.
+    At(2, "NOM_D");
+    prompts.AnswerChoice(1, Q("Счет с номером СЧ-1.\nВ документе указан другой код плательщика"));
+    Type("NOM_D", Q("СЧ-1"));
+    if (Lines().State() != dsBrowse) Lines().Post();
+    for (const auto& [alias, stored] : std::vector<std::pair<const char*, const char*>>{
+             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
+        EXPECT_EQ(Stored(2, alias), Q(stored)) << alias;
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    // A number the register does not hold: told by the search, the number back.
+    At(1, "NOM_D");
+    prompts.Answer(mrOk, Q("отсутствует в реестре"));
+    Type("NOM_D", Q("СЧ-404"));
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Stored(1, "NOM_D"), Q("С-1"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}

@@ -1,12 +1,19 @@
 // "Включение документов в журнал взаиморасчетов" for each kind of document type: the general
 // layout with the choice of free documents, the advance reports' with their group, the offset
 // acts' without either; the type's remembered answers read and written back on "Выполнить".
+// The register command's choice over marked documents and the run's protocol as the user sees
+// them.
 
 #include "documents/doc_numbering_fixture.h"
 
+#include "common/choice.h"
+#include "common/forms/qt_prompts.h"
+#include "common/protocol_view.h"
 #include "configdb/config_db.h"
 #include "modules/settlements/forms/opl_mass_form.h"
+#include "modules/settlements/opl_control.h"
 #include "modules/settlements/opl_doks.h"
+#include "support/modal_window.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,7 +21,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 
 class OplMassForms : public ServerSkipping<DocNumberingTest> {
 protected:
@@ -102,6 +111,49 @@ TEST_P(OplMassForms, TheLayoutsOfTheTypesAndTheirRememberedAnswers)
         EXPECT_FALSE(second.cbEqual->isChecked());
         EXPECT_EQ(second.AvotRasBtn->isChecked(), c.advanceGroup);
     }
+}
+
+// The choice of Shift+F3 over marked documents and the protocol of the run, in the program's
+// own windows: every item and line readable in full, the buttons Russian.
+TEST_P(OplMassForms, TheChoiceOverMarksAndTheProtocolAsShown)
+{
+    TQtPrompts windows;
+    Prompts* previous = SetPrompts(&windows);
+    const QString dir = QCoreApplication::applicationDirPath();
+    QStringList radios, buttons;
+    auto chosen = WhenModalWindow([](QWidget* w) { return w->inherits("TFAskChoice"); }, [&](QWidget* w) {
+        for (auto* r : w->findChildren<QRadioButton*>()) {
+            radios << r->text();
+            EXPECT_GE(r->width(), r->sizeHint().width()) << r->text().toStdString();
+        }
+        for (auto* b : w->findChildren<QPushButton*>())
+            if (b->isVisible()) buttons << b->text();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("mass_oplata_choice.png")));
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    EXPECT_EQ(AskChoice(QStringLiteral("Контроль взаиморасчетов"), QStringLiteral("В реестре отмечены строки"),
+                        QStringLiteral("Включить один текущий документ в журнал\nВключить все отмеченные документы"), 0),
+              -1);
+    EXPECT_TRUE(*chosen);
+    EXPECT_EQ(radios, (QStringList{QStringLiteral("Включить один текущий документ в журнал"), QStringLiteral("Включить все отмеченные документы")}));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Отмена"))) << buttons.join(u'|').toStdString();
+
+    TMasOplatOpts opts;
+    opts.AlreadyDone = 1;
+    const QStringList lines = MassOplataProtocol(false, 3, 1, 1, opts, true);
+    QString shown;
+    auto protocol = WhenModalWindow([](QWidget* w) { return w->inherits("TProtocolWindow"); }, [&](QWidget* w) {
+        if (auto* text = w->findChild<QPlainTextEdit*>()) shown = text->toPlainText();
+        w->grab().save(QDir(dir).filePath(QStringLiteral("mass_oplata_protocol.png")));
+        QTest::keyClick(w, Qt::Key_Escape);
+        if (w->isVisible()) qobject_cast<QDialog*>(w)->reject();
+    });
+    TProtocolView view(lines, lines.first());
+    view.FileName = QStringLiteral("protokol.txt");
+    view.Execute(272, -1);
+    EXPECT_TRUE(*protocol);
+    EXPECT_EQ(shown.split(u'\n'), lines);
+    SetPrompts(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, OplMassForms, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);

@@ -5,6 +5,7 @@
 #include "modules/transport/transport_fixture.h"
 
 #include "config/store_environment.h"
+#include "configdb/forms/store_path_forms.h"
 #include "modules/transport/forms/stage_settings_form.h"
 #include "modules/transport/forms/transport_run_form.h"
 #include "modules/transport/forms/transport_stages_com.h"
@@ -13,9 +14,11 @@
 #include "support/scripted_prompts.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tableforms/forms/tf_tree_form.h"
+#include "tableforms/forms/tf_tree_lookup.h"
 #include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/forms/tf_wnd_form.h"
 #include "common/command_services.h"
+#include "common/forms/get_controls.h"
 #include "tableforms/tf_man.h"
 
 #include <QAction>
@@ -152,6 +155,72 @@ TEST_P(TransportStagesForm, CopiesOpensOnceAndDeletesWithTheMaps)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSTOV WHERE ETAP = '00000002'")), QStringList{QStringLiteral("0")});
 }
 
+// "Из другой базы данных": the database chosen, then the stage from the group tree of that
+// database's stages; the copy goes into the group chosen in the form's tree with its map.
+TEST_P(TransportStagesForm, CopiesAStageChosenInTheGroupTreeOfAnotherDatabase)
+{
+    for (const char* alias : {"TRANSP", "TRANSGRP", "TRANS_FL", "TRANSTOV"}) {
+        TTblInfo info;
+        GetTblMan()->ReadTblInfo(QLatin1String(alias), info);
+        info.Database = QStringLiteral("FILIAL");
+        TXTable t;
+        t.SetTblInfo(info);
+        t.CreateTable(false, true);
+    }
+    filial->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (5, 0, 'Филиал', 'Филиал')"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME, ISTOCH, PRIEM) VALUES ('00000042', 5, 'Из филиала', 'OB.DBF', 'TR_T')"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME, ISTOCH, PRIEM) VALUES ('00000043', 0, 'Без группы', 'OC.DBF', 'TR_T')"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('00000042', 0, 'NOM', 'OB.NOM')"));
+    ScriptedPrompts prompts;
+    TTfWndForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TTfTreeForm*>(w);
+    ASSERT_NE(form, nullptr);
+    const auto click = [](QTreeWidget& tree, const QString& text) {
+        const auto found = tree.findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        tree.scrollToItem(found.front());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    };
+    click(form->Tree(), QStringLiteral("Пример"));
+    TransportCopyAlias() = QStringLiteral("FILIAL");
+    auto database = WhenModalWindow([](QWidget* x) { return qobject_cast<TFGetDBAlias*>(x) != nullptr; }, [](QWidget* x) {
+        auto* d = static_cast<TFGetDBAlias*>(x);
+        EXPECT_EQ(d->gcbDbAliasesP->currentText(), QStringLiteral("FILIAL"));
+        QTest::keyClick(d->gcbDbAliasesP, Qt::Key_Return);
+    });
+    int rowsInGroup = -1;
+    auto stage = WhenModalWindow([](QWidget* x) { return qobject_cast<TFTreeLookup*>(x) != nullptr; }, [&](QWidget* x) {
+        auto* lookup = static_cast<TFTreeLookup*>(x);
+        EXPECT_EQ(lookup->windowTitle(), QStringLiteral("Выбор этапа транспорта для копирования"));
+        auto* edit = lookup->findChild<QPushButton*>(QStringLiteral("EditBtn"));
+        EXPECT_TRUE(edit && !edit->isVisible());
+        click(lookup->Tree(), QStringLiteral("Филиал"));
+        rowsInGroup = lookup->Table()->RecordCount();
+        // The stage is taken from the grid: OK with the focus in the tree would choose a group.
+        lookup->Grid().setFocus();
+        QTest::keyClick(&lookup->Grid(), Qt::Key_Home, Qt::ControlModifier);
+        lookup->grab().save(Png("transport_copy_lookup.png"));
+        QTest::mouseClick(lookup->findChild<QPushButton*>(QStringLiteral("OkBtn")), Qt::LeftButton);
+        if (lookup->isVisible()) {
+            ADD_FAILURE() << "the look-up stayed open";
+            lookup->reject();
+        }
+    });
+    prompts.AnswerChoice(1);
+    QTest::keyClick(&w->Grid(), Qt::Key_F3, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(*database);
+    EXPECT_TRUE(*stage);
+    EXPECT_EQ(rowsInGroup, 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, SUBCOD, NAME, ISTOCH FROM TRANSP WHERE ETAP = '00000003'")),
+              QStringList{QStringLiteral("00000003 1 Из филиала OB.DBF")})
+        << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TOVRAZD, PRIEM, ISTOCH_EXP FROM TRANS_FL WHERE ETAP = '00000003'")),
+              QStringList{QStringLiteral("0 NOM OB.NOM")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSP")), QStringList{QStringLiteral("3")});
+}
+
 // The look-up: "Все группы" with "Группа" gives a group with an empty code, a group its code,
 // a stage with "Этап" the stage.
 TEST_P(TransportStagesForm, TheLookUpChoosesAllGroupsAGroupOrAStage)
@@ -218,6 +287,45 @@ TEST_P(TransportStagesForm, AGroupIsDeletedWithItsStagesAndTheirWindowsClose)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COD FROM TRANSGRP")), QStringList{QStringLiteral("2")});
     EXPECT_EQ(FindStageSettings(QStringLiteral("00000002")), nullptr);
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// "Удалить только группу, а записи оставить": the group's row goes, its stages stay with their
+// group code, maps and sections, under "Все группы", and an open stage window stays open.
+TEST_P(TransportStagesForm, AGroupIsDeletedAloneAndItsStagesStay)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (2, 0, 'Другая', 'Другая')"));
+    OpenStageSettingsByCode(QStringLiteral("00000002"));
+    TTfWndForm* w = Open();
+    ASSERT_NE(w, nullptr);
+    auto* form = dynamic_cast<TTfTreeForm*>(w);
+    ASSERT_NE(form, nullptr);
+    QTreeWidget& tree = form->Tree();
+    const auto click = [&](const QString& text) {
+        const auto found = tree.findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        tree.scrollToItem(found.front());
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+    };
+    click(QStringLiteral("Пример"));
+    EXPECT_EQ(w->Table()->RecordCount(), 2);
+    const QStringList maps = Rows(QStringLiteral("SELECT ETAP, TOVRAZD, PRIEM FROM TRANS_FL ORDER BY ETAP, TOVRAZD, PRIEM"));
+    prompts.AnswerChoice(1);
+    form->findChild<QAction*>(QStringLiteral("TreeDelete"))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(prompts.Texts().join(u'\n').contains(QStringLiteral("Удаление невозможно"))) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT COD FROM TRANSGRP")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, SUBCOD FROM TRANSP ORDER BY ETAP")),
+              (QStringList{QStringLiteral("00000001 1"), QStringLiteral("00000002 1")}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, TOVRAZD, PRIEM FROM TRANS_FL ORDER BY ETAP, TOVRAZD, PRIEM")), maps);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ETAP, CODTOV FROM TRANSTOV")), QStringList{QStringLiteral("00000002 1")});
+    EXPECT_TRUE(tree.findItems(QStringLiteral("Пример"), Qt::MatchStartsWith | Qt::MatchRecursive).isEmpty());
+    click(QStringLiteral("Все группы"));
+    EXPECT_EQ(w->Table()->RecordCount(), 2);
+    EXPECT_NE(FindStageSettings(QStringLiteral("00000002")), nullptr);
+    // The choice does not outlive the deletion: the next group with stages is asked again.
+    EXPECT_FALSE(TransportTfCom()->GroupRecordsStay);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportStagesForm, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
