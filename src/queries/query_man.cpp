@@ -9,10 +9,12 @@
 #include "commondb/id_service.h"
 #include "config/config_base.h"
 #include "config/store_environment.h"
+#include "platform/base/exception.h"
 #include "platform/base/float_text.h"
 #include "platform/base/prompts.h"
 #include "platform/base/sysutils.h"
 #include "platform/db/database.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/stored_proc.h"
 #include "queries/query_com.h"
@@ -588,6 +590,13 @@ bool TQueryMan::Find(const QString& alias, bool& returnsRows)
     const TQueryInfo* info = FindQuery(alias);
     returnsRows = info && info->ReturnsRows;
     return info != nullptr;
+}
+
+TField& QueryFieldOrFail(TDataSet& query, const TQueryInfo& info, const QString& name)
+{
+    if (TField* f = query.FindField(name)) return *f;
+    throw Exception(QString::fromUtf16(QueryMsg::AliasNotFoundBegin) + info.ReferenceAlias() +
+                    QString::fromUtf16(QueryMsg::OutdatedFieldMissing) + name);
 }
 
 TQueryMan& QueryMan()

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+class TDataSet;
 class TDBDataSet;
+class TField;
 class TQuery;
 class TQueryCom;
 class TQueryInfo;
@@ -138,6 +140,10 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<TQueryInfo>>> items_;
     bool valid_ = true;
 };
+
+// The field of that name of an open query made from the description; a query without it
+// (the description outdated) raises "Запрос с псевдонимом ... устарел".
+TField& QueryFieldOrFail(TDataSet& query, const TQueryInfo& info, const QString& name);
 
 // The program's manager of "queries.dat".
 TQueryMan& QueryMan();

@@ -18,6 +18,8 @@ inline constexpr char16_t TooManyMacroParams[] =
 inline constexpr char16_t CannotOpenFile[] = u"Невозможно открыть файл ";
 inline constexpr char16_t AliasNotFoundBegin[] = u"Запрос с псевдонимом ";
 inline constexpr char16_t AliasNotFoundEnd[] = u" не найден";
+// After AliasNotFoundBegin and the alias; then the field's name.
+inline constexpr char16_t OutdatedFieldMissing[] = u" устарел:\nотсутствует поле с именем ";
 inline constexpr char16_t BadMacroValue[] = u"Недопустимое значение макропараметра %1 запроса %2";
 
 // The manager.

@@ -1381,7 +1381,12 @@ TEST_F(DefaultInstallation, TheDocumentTypesCarryCyrillicCodesAndTheirRegistersA
         }
         // The register: a form over a table of the register type with the document's places.
         const QString nameR = q->FieldByName(QStringLiteral("NAME_R")).AsString().trimmed();
-        ASSERT_FALSE(nameR.isEmpty());
+        // A type kept in no register (the receipts of the sample advance report) is known to
+        // the settlements by its requisites alone.
+        if (nameR.isEmpty()) {
+            EXPECT_TRUE(q->FieldByName(QStringLiteral("REETABLES")).AsString().trimmed().isEmpty());
+            continue;
+        }
         TTfInfo form;
         ASSERT_NE(GetTfMan()->FindItem(nameR), nullptr) << nameR.toStdString();
         GetTfMan()->LoadInfo(nameR, form, true, false);
@@ -2035,6 +2040,65 @@ TEST_F(DefaultInstallation, Form11TemplatesTheirFormulasAndQueries)
     EXPECT_NE(queries.FindQuery(QStringLiteral("Для документов ОС.UPDATE_AKT")), nullptr);
 }
 
+// The sample advance report: its type of the breakdown format, kept in its register, and the
+// breakdown query of the settlements store giving its nine fields over the shipped breakdown
+// table, row by row as plain SQL reads them; a field the query lacks is named in the error.
+TEST_F(DefaultInstallation, TheSampleAdvanceReportIsReadThroughTheBreakdownQuery)
+{
+    ScriptedPrompts prompts;
+    ASSERT_EQ(BuildDefaultInstallation(dir.Path(), {}, true), TInstallResult::Built);
+    Opened opened(dir.Path());
+    const auto scalar = [](const QString& sql) {
+        std::unique_ptr<TQuery> q = OpenSQL(QStringLiteral("TRAMIN"), sql);
+        return q->Fields()[0].AsString().trimmed();
+    };
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FORMAT FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("AVOT_M"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WHERE_OPL FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAME_R FROM SPR_DOK WHERE TIP = 23")), QStringLiteral("REE_AVOT"));
+    const QString id = scalar(QStringLiteral("SELECT ID FROM DOC_OC WHERE TYP_D = 23"));
+    ASSERT_FALSE(id.isEmpty());
+    TQueryMan store;
+    store.Path = dir.File(QStringLiteral("QUEROPL.DAT"));
+    store.Load();
+    const TQueryInfo* info = store.FindQuery(QStringLiteral("AVOT_M"), fqReturnsRows);
+    ASSERT_NE(info, nullptr);
+    TQuery q;
+    TQueryMan::PrepareQuery(&q, *info);
+    q.ParamByName(QStringLiteral("ids")).SetAsInteger(id.toInt());
+    q.ParamByName(QStringLiteral("tip")).SetAsInteger(23);
+    q.Open();
+    const char* const names[] = {"COD1", "SUM_D", "SUM_V", "TYP_D", "N_DOK", "ID_DOC", "DATA_D", "N_DOG_M", "N_ET"};
+    QStringList read;
+    for (; !q.Eof(); q.Next()) {
+        QStringList cells;
+        for (const char* name : names) cells << QueryFieldOrFail(q, *info, QLatin1String(name)).AsString().trimmed();
+        read << cells.join(u'|');
+    }
+    QStringList stored;
+    {
+        std::unique_ptr<TQuery> rows = OpenSQL(QStringLiteral("TRAMIN"),
+                                               QStringLiteral("SELECT COD1, SUM_D, SUM_V, TYP_D, N_DOK, 0, DATA_D, N_DOG_M, N_ET FROM AVOT_M "
+                                                              "WHERE ID_D = %1 AND TIP_D = 23 ORDER BY N_PP")
+                                                   .arg(id));
+        for (; !rows->Eof(); rows->Next()) {
+            QStringList cells;
+            for (int i = 0; i < rows->Fields().Count(); ++i) cells << rows->Fields()[i].AsString().trimmed();
+            stored << cells.join(u'|');
+        }
+    }
+    EXPECT_EQ(stored.size(), 2);
+    EXPECT_EQ(read, stored);
+    // The report's amount is the sum of its breakdown.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(id)).toDouble(),
+              scalar(QStringLiteral("SELECT SUM(SUM_D) FROM AVOT_M WHERE ID_D = %1 AND TIP_D = 23").arg(id)).toDouble());
+    try {
+        QueryFieldOrFail(q, *info, QStringLiteral("ID_DOK"));
+        ADD_FAILURE() << "a missing field was given";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Запрос с псевдонимом AVOT_M устарел:\nотсутствует поле с именем ID_DOK"));
+    }
+}
+
 // An installation made before the locks gets their statements' store at its next start.
 TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
 {
@@ -2049,9 +2113,9 @@ TEST_F(DefaultInstallation, AnOlderInstallationGetsTheLockStatements)
     store.Close();
     EXPECT_EQ(keys.filter(QStringLiteral("LOCKSLOG_OPER")).size(), 1) << keys.join(u' ').toStdString();
     // The basis look-up queries of the settlements come with the lock statements.
-    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ"})
+    for (const char* name : {"CHET_TO_OPLAT", "GRUZ_TO_OPLAT", "OPLAT_TO_CHET", "GRUZ_TO_CHET", "CHET_TO_GRUZ", "OPLAT_TO_GRUZ", "AVOT_M"})
         EXPECT_EQ(keys.filter(QLatin1String(name)).size(), 1) << name;
-    EXPECT_EQ(keys.size(), 22);
+    EXPECT_EQ(keys.size(), 23);
 }
 
 // The data-transport sample: one group of three stages with codes of the eight characters of

@@ -13906,6 +13906,111 @@ MONTH_STEP(APaymentPostedFromItsRegisterAndItsJournalViewed)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+// The accountant opens "Авансовые отчеты" from "Документы", stands on the sample advance report
+// by the keys and puts it under settlements control with Shift+F3 ("Контроль
+// взаиморасчетов..."): each receipt of its breakdown, kept in no register, is taken from the
+// breakdown as he chooses, and the journal gets one line per receipt, paid by the report to the
+// receipt's partner: the report in the payment slot and the receipt in the demand slot, each
+// with the receipt's amount, so that the report's whole amount is tied. A second Shift+F3 finds
+// it included and writes nothing. It follows the payments put under control; the month's later
+// steps find the journal as the payments left it.
+MONTH_STEP(TheAccountantIncludesTheSampleAdvanceReport)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString entry = S("Авансовые отчеты");
+    EXPECT_EQ(MenuGroupOf(s.form.get(), entry), S("Документы"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), entry));
+    ASSERT_TRUE(WaitFor([&] { return OpenTableFormWindow(QStringLiteral("REE_AVOT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AVOT"));
+    EXPECT_EQ(ree->parentWidget()->windowTitle(), entry + MonthCaption());
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_AVOT'")).trimmed();
+    ASSERT_FALSE(type.isEmpty());
+    const QString report = Scalar(S("SELECT ID FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = 'АО-0001'").arg(type)).trimmed();
+    ASSERT_FALSE(report.isEmpty());
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    QTest::keyClick(&ree->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), report);
+    s.Picture(QStringLiteral("ree_avot"), ree->parentWidget());
+
+    // The journal's lines of the report, and the rest of the journal, which stays as it is.
+    const QString columns = QStringLiteral("COD1, CONTROL, TIP_F, ID_F, NOM_F, DATA_F, CAST(SUM_F * 100 AS INTEGER) AS SF, "
+                                           "CAST(SUM_F_V * 100 AS INTEGER) AS SFV, TIP_D, NOM_D, DATA_D, CAST(SUM_D * 100 AS INTEGER) AS SD, "
+                                           "CAST(SUM_D_V * 100 AS INTEGER) AS SDV, TIP_OT");
+    const auto lines = [&] {
+        return RowsText(QStringLiteral("SELECT %1 FROM OPLATA WHERE TIP_F = %2 AND ID_F = %3 ORDER BY NOM_D").arg(columns, type, report));
+    };
+    const auto rest = [&] {
+        return RowsText(QStringLiteral("SELECT ID, %1 FROM OPLATA WHERE TIP_F IS NULL OR TIP_F <> %2 ORDER BY ID").arg(columns, type));
+    };
+    const QStringList others = rest();
+    EXPECT_TRUE(lines().isEmpty());
+    // What the journal must hold: a receipt of the breakdown is a demand of its partner, which
+    // the report pays (the type's direction: the enterprise pays) with the receipt's amount.
+    const QString control = Scalar(QStringLiteral("SELECT CONTROL FROM SPR_DOK WHERE TIP = %1").arg(type)).trimmed();
+    EXPECT_EQ(control, QStringLiteral("-"));
+    const QStringList expected = RowsText(
+        QStringLiteral("SELECT m.COD1 AS A1, '%1' AS A2, d.TYP_D AS A3, d.ID AS A4, d.NOM_D AS A5, d.DATA_D AS A6, "
+                       "CAST(m.SUM_D * 100 AS INTEGER) AS A7, 0 AS A8, m.TYP_D AS A9, m.N_DOK AS A10, m.DATA_D AS A11, "
+                       "CAST(m.SUM_D * 100 AS INTEGER) AS A12, 0 AS A13, CAST(NULL AS INTEGER) AS A14 "
+                       "FROM AVOT_M m JOIN DOC_OC d ON d.ID = m.ID_D AND d.TYP_D = m.TIP_D WHERE d.ID = %2 ORDER BY m.N_DOK")
+            .arg(control, report));
+    ASSERT_EQ(expected.size(), 2);
+    const QStringList receipts = RowsText(QStringLiteral("SELECT N_DOK FROM AVOT_M WHERE ID_D = %1 AND TIP_D = %2 ORDER BY N_PP").arg(report, type));
+    // Each receipt is taken from the breakdown, as its register does not keep it.
+    const auto takeEach = [&] {
+        for (const QString& receipt : receipts) s.prompts.AnswerChoice(0, receipt);
+    };
+    const size_t choicesBefore = s.prompts.choices.size();
+    takeEach();
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return s.prompts.AllAnswered(); })) << TextsSince(s.prompts, from).toStdString();
+    ASSERT_EQ(s.prompts.choices.size(), choicesBefore + receipts.size()) << TextsSince(s.prompts, from).toStdString();
+    for (size_t i = 0; i < size_t(receipts.size()); ++i) {
+        const TAskChoiceArgs& asked = s.prompts.choices[choicesBefore + i];
+        EXPECT_TRUE(asked.prompt.contains(receipts[int(i)])) << asked.prompt.toStdString();
+        EXPECT_EQ(asked.items, (QStringList{S("Взять реквизиты документа из расшифровки авансового отчета"),
+                                            S("Пропустить этот документ и продолжить просмотр расшифровки")}));
+    }
+    EXPECT_EQ(lines(), expected) << TextsSince(s.prompts, from).toStdString();
+    // The report's whole amount is tied to its receipts.
+    EXPECT_EQ(Number(QStringLiteral("SELECT SUM(SUM_F) FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, report)),
+              Number(QStringLiteral("SELECT SUMMA FROM DOC_OC WHERE ID = %1").arg(report)));
+    EXPECT_EQ(rest(), others);
+    s.Picture(QStringLiteral("ree_avot_controlled"), ree->parentWidget());
+    // The journal from "Реестры" shows the report's lines beside the payments'.
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Реестры"), S("Журнал взаиморасчетов")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OPLATA")) != nullptr; }, 10000));
+    TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
+    QStringList listed;
+    TXTable& t = *journal->Table();
+    for (t.First(); !t.Eof(); t.Next())
+        if (t.FieldByName(QStringLiteral("TIP_F")).AsString().trimmed() == type) listed << t.FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+    t.First();
+    listed.sort();
+    EXPECT_EQ(listed, receipts);
+    s.Picture(QStringLiteral("oplata_with_advance_report"), journal->parentWidget());
+    journal->Close();
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+
+    // Again: the report is in the journal as its breakdown has it; nothing is written.
+    const size_t before = s.prompts.shown().size();
+    takeEach();
+    s.prompts.Answer(mrOk, S("уже включен в журнал взаиморасчетов"));
+    QTest::keyClick(&ree->Grid(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(WaitFor([&] { return s.prompts.AllAnswered(); })) << TextsSince(s.prompts, before).toStdString();
+    EXPECT_EQ(lines(), expected);
+    EXPECT_EQ(rest(), others);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    // The month's later steps find the journal as the payments left it.
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))
+        ->Execute(QStringLiteral("DELETE FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, report));
+    EXPECT_EQ(rest(), others);
+}
+
 // "Мастер таблиц" → the groups' description → "&Редактировать...": the administrator adds a
 // line to the history of changes on "Версия" and saves; the stored description carries the
 // line with its author and time, and its fields and database as they were.

@@ -164,6 +164,11 @@ public:
     TOplList<TOsnDok> OtherLines;
     TTblInfo TblInfo;
     bool Changed = false;
+    // An advance report (TAvansOplat): found by its key alone, its documents searched in the
+    // third slot too, each line's partner bound by the statement, and the sign of the run
+    // (empty: by the direction).
+    bool AvansReport = false;
+    QString Sign;
 
     // Physical names.
     QString NameId, NameCod1, NameControl, NameKod, NameDOk, NameNDogM, NameNEt;
@@ -231,7 +236,11 @@ public:
     QString BlanksButtonHint() const;
 
     // The direction sign of the journal's CONTROL.
-    QString ControlSign() const { return Direction == odPartnerPays ? QStringLiteral("+") : QStringLiteral("-"); }
+    QString ControlSign() const
+    {
+        if (!Sign.isEmpty()) return Sign;
+        return Direction == odPartnerPays ? QStringLiteral("+") : QStringLiteral("-");
+    }
 
 private:
     // Adds or merges a read document under its key.

@@ -100,21 +100,23 @@ QString TOplataWriter::AccompanyingParams() const
 
 bool TOplataWriter::WithRate() const { return m_.MainDok && !Blank(m_.MainDok->ValCod) && m_.MainDok->Kurs.Scaled > 0; }
 
-QString TOplataWriter::OwnRequisites() const
+QString TOplataWriter::OwnRequisites(bool partner, bool contract) const
 {
     const TOplDok& d = *m_.MainDok;
     const int x = m_.OwnSlot;
-    QString s = Q(m_.NameCod1) + QStringLiteral("=:cd1,") + Q(m_.NameIdX[x]) + QStringLiteral("=:IdDok,") + Q(m_.NameTip[x]) +
-                QStringLiteral("=:TipDok,") + Q(m_.NameNom[x]) + QStringLiteral("=:NomDok,") + Q(m_.NameData[x]) +
-                QStringLiteral("=:DataD");
-    if (!Blank(d.NDogM)) s += u',' + Q(m_.NameNDogM) + QStringLiteral("=:dog");
-    if (d.NEt != 0) s += u',' + Q(m_.NameNEt) + QStringLiteral("=:etp");
+    const bool avans = m_.AvansReport;
+    QString s = (!avans || partner ? Q(m_.NameCod1) + QStringLiteral("=:cd1,") : QString()) + Q(m_.NameIdX[x]) +
+                QStringLiteral("=:IdDok,") + Q(m_.NameTip[x]) + QStringLiteral("=:TipDok,") + Q(m_.NameNom[x]) +
+                QStringLiteral("=:NomDok,") + Q(m_.NameData[x]) + QStringLiteral("=:DataD");
+    if (!avans && !Blank(d.NDogM)) s += u',' + Q(m_.NameNDogM) + QStringLiteral("=:dog");
+    if (!avans && d.NEt != 0) s += u',' + Q(m_.NameNEt) + QStringLiteral("=:etp");
     if (!Blank(d.TabN)) s += u',' + Q(m_.NameTabN) + QStringLiteral("=:tab");
     if (!Blank(d.ValCod)) {
         s += u',' + Q(m_.NameKod) + QStringLiteral("=:KodVal");
         if (WithRate()) s += u',' + Q(m_.NameKurs[x]) + QStringLiteral("=:ValKurs");
     }
     if (OwnDOk()) s += u',' + Q(m_.NameDOk) + QStringLiteral("=:DataOk");
+    if (avans && contract) s += u',' + Q(m_.NameNDogM) + QStringLiteral("=:dog,") + Q(m_.NameNEt) + QStringLiteral("=:etp");
     return s;
 }
 
@@ -138,6 +140,8 @@ QString TOplataWriter::Clearing(int s, bool withDOk) const
     for (const QString* n : {&m_.NameIdX[s], &m_.NameTip[s], &m_.NameNom[s], &m_.NameData[s], &m_.NameSum[s],
                              &m_.NameSumV[s], &m_.NameKurs[s], &m_.NameNomp[s]})
         parts << Q(*n) + QStringLiteral("=Null");
+    // An advance report's lines keep their posting marks.
+    if (m_.AvansReport) parts.removeLast();
     if (withDOk) parts << Q(m_.NameDOk) + QStringLiteral("=Null");
     return parts.join(u',');
 }
@@ -179,7 +183,7 @@ QStringList TOplataWriter::SearchText() const
     const TOplDok& d = *m_.MainDok;
     QStringList lines = {QStringLiteral("SELECT * FROM ") + Table(), QStringLiteral("WHERE ") + Q(m_.NameControl) + QStringLiteral("=:ctrl"),
                          QStringLiteral("AND (") + Q(m_.NameTip[x]) + QStringLiteral("=:TipDok")};
-    if (d.Id < 1) {
+    if (d.Id < 1 && !m_.AvansReport) {
         lines << QStringLiteral("AND ") + Q(m_.NameNom[x]) + QStringLiteral("=:NomDok");
         lines << QStringLiteral("AND ") + Q(m_.NameCod1) + QStringLiteral("=:cd1");
     } else {
@@ -193,14 +197,25 @@ QStringList TOplataWriter::SearchText() const
         return lines;
     }
     QStringList alternatives;
+    // An advance report's documents of both kinds are looked for in the third slot as well.
+    const bool third = m_.AvansReport && m_.LinkedKind == 4;
     for (int i = 0; i < m_.LinkedDoks->Count(); ++i) {
         const TOplDok& l = *m_.LinkedDoks->Item(i);
+        if (m_.AvansReport && l.Tip == 0) continue;
         const QString n = QString::number(i + 1);
-        QString a = Q(m_.NameTip[y]) + QStringLiteral("=:typL") + n + QStringLiteral(" AND ");
-        if (l.Id < 1)
-            a += Q(m_.NameNom[y]) + QStringLiteral("=:nomL") + n + QStringLiteral(" AND ") + Q(m_.NameCod1) + QStringLiteral("=:cdL") + n;
-        else a += Q(m_.NameIdX[y]) + QStringLiteral("=:idL") + n;
-        alternatives << a;
+        for (const int slot : {y, m_.ThirdSlot}) {
+            if (slot != y && !third) break;
+            QString a = Q(m_.NameTip[slot]) + QStringLiteral("=:typL") + n + QStringLiteral(" AND ");
+            if (l.Id < 1)
+                a += Q(m_.NameNom[slot]) + QStringLiteral("=:nomL") + n + QStringLiteral(" AND ") + Q(m_.NameCod1) +
+                     QStringLiteral("=:cdL") + n;
+            else a += Q(m_.NameIdX[slot]) + QStringLiteral("=:idL") + n;
+            alternatives << a;
+        }
+    }
+    if (alternatives.isEmpty()) {
+        lines << QStringLiteral(")") << order;
+        return lines;
     }
     lines << QStringLiteral("OR (") + alternatives.join(QStringLiteral(" OR ")) + QStringLiteral("))") << order;
     return lines;
@@ -223,7 +238,7 @@ QStringList TOplataWriter::ClearByListText(const QString& list, bool alsoThird) 
 
 QStringList TOplataWriter::RequisitesByListText(const QString& list, bool alsoThird) const
 {
-    QString set = QStringLiteral("SET ") + OwnRequisites();
+    QString set = QStringLiteral("SET ") + OwnRequisites(false);
     if (alsoThird) set += u',' + ThirdRequisites();
     return {QStringLiteral("UPDATE ") + Table(), set,
             QStringLiteral("WHERE ") + Q(m_.NameId) + QStringLiteral(" IN (") + CheckedList(list) + u')',
@@ -252,7 +267,7 @@ QStringList TOplataWriter::PutLinkedText(bool withDOk, bool intoThird) const
 
 QStringList TOplataWriter::ShortenText(TOplThird third) const
 {
-    QString set = QStringLiteral("SET ") + OwnRequisites() + Sums(m_.OwnSlot);
+    QString set = QStringLiteral("SET ") + OwnRequisites(true, true) + Sums(m_.OwnSlot);
     if (third == TOplThird::Other) set += Sums(m_.ThirdSlot);
     else if (third == TOplThird::Self) set += u',' + ThirdRequisites() + Sums(m_.ThirdSlot);
     return {QStringLiteral("UPDATE ") + Table(), set, QStringLiteral("WHERE ") + Q(m_.NameId) + QStringLiteral("=:ido")};
@@ -363,7 +378,19 @@ TOplataWriter::TBinds TOplataWriter::DocBinds() const
     b[QStringLiteral("tab")] = TextValue(d.TabN);
     b[QStringLiteral("KodVal")] = TextValue(d.ValCod);
     b[QStringLiteral("DataOk")] = DateValue(d.DOk);
+    if (m_.AvansReport) {
+        b[QStringLiteral("cd1")] = lineCd1_;
+        b[QStringLiteral("dog")] = TextValue(lineDog_);
+        b[QStringLiteral("etp")] = lineEtp_;
+    }
     return b;
+}
+
+void TOplataWriter::SetLineBinds(qint32 cd1, const QString& dog, qint32 etp)
+{
+    lineCd1_ = cd1;
+    lineDog_ = dog;
+    lineEtp_ = etp;
 }
 
 void TOplataWriter::AddLinked(TBinds& b, const TOplDok& l)

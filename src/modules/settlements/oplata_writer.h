@@ -77,6 +77,9 @@ public:
                        Currency rub, Currency val, const TMDate& dataOk, bool withDOk);
     // Ends a loop: the statement it prepared is unprepared.
     void EndLoop();
+    // An advance report's statements bind the partner of the line they write, and its
+    // shortening the contract and stage of the document the line is given to.
+    void SetLineBinds(qint32 cd1, const QString& dog = {}, qint32 etp = 0);
 
 private:
     using TBinds = std::map<QString, QVariant>;
@@ -93,7 +96,9 @@ private:
     QString AccompanyingColumns() const;
     QString AccompanyingParams() const;
     bool WithRate() const;
-    QString OwnRequisites() const;
+    // An advance report's requisites carry the partner only with `partner` and the contract
+    // and stage only with `contract`, both bound.
+    QString OwnRequisites(bool partner = true, bool contract = false) const;
     QString ThirdRequisites() const;
     QString Sums(int slot) const;
     QString Clearing(int slot, bool withDOk) const;
@@ -118,6 +123,8 @@ private:
     TQuery query_;
     int kind_ = 0;
     QString shape_;  // the text of the statement prepared now; empty when none
+    qint32 lineCd1_ = 0, lineEtp_ = 0;
+    QString lineDog_;
 };
 
 // Runs the writes of one document's inclusion in one transaction of the journal's database:

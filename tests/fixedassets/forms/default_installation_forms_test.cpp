@@ -771,7 +771,7 @@ void JournalFormsOpenAndTypicalOperationsPost(DefaultInstallation& t)
                            {"PLAN_CH", "PLAN_CH", false, true},  {"KOR_CH", "KOR_CH", false, true},
                            {"KOR_CH_SPR", "KOR_CH", false, true}, {"ANAL_SAL", "ANAL_SAL", false, true},
                            {"SPR_DOK", "SPR_DOK", false, true},  {"KOD_ANCD", "KOD_ANCD", false, false},
-                           {"AVOT_M", "AVOT_M", false, false}};
+                           {"AVOT_M", "AVOT_M", false, true}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.alias);
         const size_t shown = prompts.shown().size();
@@ -1266,10 +1266,13 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         const char* alias;
         int type;
         QStringList numbers;
+        bool posts = true;
     };
     const Case cases[] = {
         {"Акты о приеме-передаче основных средств", "REE_AKTPP", 1, {Text("ОС1-0001"), Text("ОС1-0002")}},
         {"Акты о списании основных средств", "REE_AKTSP", 2, {Text("ОС4-0001"), Text("ОС4-0002")}},
+        // The advance reports are not posted by their register.
+        {"Авансовые отчеты", "REE_AVOT", 23, {Text("АО-0001")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
@@ -1296,8 +1299,10 @@ TEST_F(DefaultInstallation, TheDocumentRegistersOpenFromTheMenuWithTheRowsOfThei
         ASSERT_NE(cargo, nullptr);
         EXPECT_EQ(cargo->PeriodBeg, QStringLiteral("202612"));
         EXPECT_EQ(cargo->PeriodEnd, QStringLiteral("202612"));
-        // Posted documents are told apart: both types post by themselves.
-        {
+        // Posted documents are told apart: both types of acts post by themselves.
+        if (!c.posts) {
+            EXPECT_EQ(cargo->NomField, nullptr);
+        } else {
             ASSERT_NE(cargo->NomField, nullptr);
             EXPECT_EQ(cargo->NomField->FieldName(), QStringLiteral("NOM"));
             TQuery rows;
@@ -7026,8 +7031,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TScriptAgent.OnScriptTable"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TScriptAgent.OnScriptTables"), "optional: a script generator fills it; none does, its button stays hidden"},
         {QStringLiteral("TConfigLookups.HasSaveEvent"), "the document tables' save events: later work; none meanwhile"},
-        {QStringLiteral("TOplControlSteps.IncludeAvansReport"),
-         "the advance reports in the settlements journal: later work; until then \"Команда пока недоступна: авансовые отчеты\""},
         {QStringLiteral("TReportTextHooks.OwnerPlaces"), "optional: the places of the window that forms a report"},
         {QStringLiteral("TReportTextHooks.TreeSelection"), "optional: the selection of a tree window that forms a report"},
         {QStringLiteral("TReportManServices.ParamsOpen"), "optional: without it the parameter database's load answers"},

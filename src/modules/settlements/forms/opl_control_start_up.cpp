@@ -8,6 +8,7 @@
 #include "documents/ree_window.h"
 #include "modules/settlements/forms/opl_data_windows.h"
 #include "modules/settlements/forms/opl_mass_form.h"
+#include "modules/settlements/opl_avot.h"
 #include "modules/settlements/opl_control.h"
 #include "tableforms/forms/tf_row_marks.h"
 #include "tableforms/forms/tf_wnd_form.h"
@@ -19,6 +20,7 @@
 void InstallSettlementsControl()
 {
     OplControlSteps().MassDialog = &ShowMassOplataDialog;
+    OplControlSteps().IncludeAvansReport = &IncludeAvansReport;
     OplControlSteps().ShowDocOplata = [](qint32 type, qint32 id, const QString& number, bool modal) {
         ShowDocOplata(type, id, number, modal);
     };
