@@ -115,15 +115,10 @@ bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entr
 
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
 {
-    // A try that fails has clicked no entry: on a loaded machine the menu (or the active
-    // child's merged entries) may come late, so the click is tried again a little later.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (TryClickMenu(mainWindow, group, entry)) return true;
-        // A failed click leaves no menu open: the bar would stay in its menu mode and open one
-        // menu after another as the windows go at the end.
-        CloseOpenMenus();
-        QTest::qWait(300);
-    }
+    if (TryClickMenu(mainWindow, group, entry)) return true;
+    // A failed click leaves no menu open: the bar would stay in its menu mode and open one
+    // menu after another as the windows go at the end.
+    CloseOpenMenus();
     return false;
 }
 
