@@ -611,6 +611,19 @@ bool TTEtapTransp::OpenGoodsSourceTable()
     return true;
 }
 
+namespace {
+
+// The names of a source's columns; none while it is not open.
+QStringList ColumnNames(const TDataSet* source)
+{
+    QStringList names;
+    if (source)
+        for (int i = 0; i < source->Fields().Count(); ++i) names << source->Fields()[i].FieldName();
+    return names;
+}
+
+}  // namespace
+
 void TTEtapTransp::GoodsFieldsPage()
 {
     if (!TfCtlTovFields->Active()) {
@@ -622,29 +635,7 @@ void TTEtapTransp::GoodsFieldsPage()
     TXTable& t = TfCtlTovFields->Table();
     TTblInfo target;
     if (!t.IsEmpty() || readOnly_ || !GetTblMan()->GetTblInfo(GoodsTargetAlias(), target)) return;
-    QStringList sourceFields;
-    if (goodsSource_)
-        for (int i = 0; i < goodsSource_->Fields().Count(); ++i) sourceFields << goodsSource_->Fields()[i].FieldName();
-    const auto name = [&](const char* alias) { return names_.Fields.FieldNameByAlias(QLatin1String(alias)); };
-    TfCtlTovFields->setEnabled(false);
-    try {
-        for (const TMapRow& row : GeneratedGoodsMap(target, sourceFields)) {
-            t.Append();
-            TField& etap = t.FieldByName(name("ETAP"));
-            if (etap.AsString().trimmed() != geEtap->text().trimmed()) etap.SetAsString(geEtap->text().trimmed());
-            TField& section = t.FieldByName(name("TOVRAZD"));
-            if (section.AsInteger() != goodsCode_) section.SetAsInteger(goodsCode_);
-            t.FieldByName(name("NAME")).SetAsString(row.Name);
-            t.FieldByName(name("PRIEM")).SetAsString(row.Priem);
-            if (!row.Expression.isEmpty()) t.FieldByName(name("ISTOCH_EXP")).SetAsString(row.Expression);
-            t.Post();
-        }
-    } catch (...) {
-        TfCtlTovFields->setEnabled(true);
-        throw;
-    }
-    TfCtlTovFields->setEnabled(true);
-    t.First();
+    AppendMapRows(*TfCtlTovFields, GeneratedGoodsMap(target, ColumnNames(goodsSource_.get())), goodsCode_, false);
 }
 
 void TTEtapTransp::Load(TDataSet& stages)
@@ -910,28 +901,35 @@ void TTEtapTransp::FieldsPage()
     TXTable& t = TfCtlFields->Table();
     TTblInfo target;
     if (!t.IsEmpty() || readOnly_ || !GetTblMan()->GetTblInfo(TargetAlias(), target)) return;
-    QStringList sourceFields;
-    if (source_)
-        for (int i = 0; i < source_->Fields().Count(); ++i) sourceFields << source_->Fields()[i].FieldName();
+    AppendMapRows(*TfCtlFields, GeneratedMainMap(target, ColumnNames(source_.get())), 0, true);
+}
+
+// The generated rows of a map appended to its grid (which stays off meanwhile), each with the
+// stage's code and its goods section: set always, or (`always` off) only where the grid's key
+// restriction has not given it already.
+void TTEtapTransp::AppendMapRows(TTfCtl& ctl, const std::vector<TMapRow>& rows, int section, bool always)
+{
+    TXTable& t = ctl.Table();
     const auto name = [&](const char* alias) { return names_.Fields.FieldNameByAlias(QLatin1String(alias)); };
-    TfCtlFields->setEnabled(false);
+    ctl.setEnabled(false);
     try {
-        for (const TMapRow& row : GeneratedMainMap(target, sourceFields)) {
+        for (const TMapRow& row : rows) {
             t.Append();
             // The grid's key restriction gives the new row its stage code.
             TField& etap = t.FieldByName(name("ETAP"));
             if (etap.AsString().trimmed() != geEtap->text().trimmed()) etap.SetAsString(geEtap->text().trimmed());
-            t.FieldByName(name("TOVRAZD")).SetAsInteger(0);
+            TField& part = t.FieldByName(name("TOVRAZD"));
+            if (always || part.AsInteger() != section) part.SetAsInteger(section);
             t.FieldByName(name("NAME")).SetAsString(row.Name);
             t.FieldByName(name("PRIEM")).SetAsString(row.Priem);
             if (!row.Expression.isEmpty()) t.FieldByName(name("ISTOCH_EXP")).SetAsString(row.Expression);
             t.Post();
         }
     } catch (...) {
-        TfCtlFields->setEnabled(true);
+        ctl.setEnabled(true);
         throw;
     }
-    TfCtlFields->setEnabled(true);
+    ctl.setEnabled(true);
     t.First();
 }
 

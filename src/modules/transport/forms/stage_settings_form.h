@@ -126,6 +126,7 @@ private:
     void LoadGoodsSection(int code);
     void GoodsSourceChosen();
     void GoodsFieldsPage();
+    void AppendMapRows(TTfCtl& ctl, const std::vector<TMapRow>& rows, int section, bool always);
     bool OpenGoodsSourceTable();
     QString GoodsSourceName() const;
     QString GoodsTargetAlias() const;
