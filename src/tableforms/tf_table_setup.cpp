@@ -114,6 +114,16 @@ void Bind(TTfColumn& column, TTblField& field)
     column.TblField = &field;
 }
 
+// A look-up into the form's own table (or into none) over keys equal to themselves would
+// look the field up in itself. Equal key names alone are a plain look-up: OPLATA.COD1 finds
+// the partner in PL_TR by PL_TR.COD1.
+bool LooksItselfUp(const TTfColumn& column, const QString& ownTable)
+{
+    if (column.KeyFields.split(u';') != column.LookupKeyFields.split(u';')) return false;
+    const QString looked = column.LookupTable.trimmed();
+    return looked.isEmpty() || looked.compare(ownTable.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 void AddColumnFields(TTblInfo& desc, TTfInfo& info)
 {
     for (int n = 0; n < info.Columns.Count(); ++n) {
@@ -136,8 +146,7 @@ void AddColumnFields(TTblInfo& desc, TTfInfo& info)
             break;
         }
         case 2: {
-            // A look-up over keys equal to themselves would look the field up in itself.
-            if (column.KeyFields.split(u';') == column.LookupKeyFields.split(u';')) break;
+            if (LooksItselfUp(column, info.TblAlias)) break;
             TTblField& field = AddFormField(desc, column, 2, n);
             field.LookupTable = column.LookupTable;
             field.KeyFields = column.KeyFields;

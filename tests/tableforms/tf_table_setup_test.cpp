@@ -4,6 +4,7 @@
 // order choice and value-choice test the windows ask of the table.
 
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "support/scripted_prompts.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -140,6 +141,56 @@ TEST_P(TfTableSetup, ColumnsAddFieldsUnderTheirNamesAndReachTheOpenTable)
     ApplyTfInfo(t, other);
     EXPECT_EQ(FormFields(), (QStringList{"__CALC1 1 0", "__CalcCondDraw 1 0"}));
     EXPECT_EQ(t.TblInfo().FindFieldByName("NAIM")->Column, nullptr);
+}
+
+// A look-up whose key has the same name in both tables (a journal's COD1 finding the partner
+// by the partners' COD1) is a plain look-up: its column stays, under a name of its own, and
+// shows the name plain SQL finds. Only a look-up into the form's own table over equal keys
+// would look the field up in itself.
+TEST_P(TfTableSetup, ALookUpOverAKeyOfTheSameNameShowsTheLookedUpValue)
+{
+    TTblInfo parts;
+    Describe(parts, "PARTS");
+    AddField(parts, "KOD", 1, 10);
+    AddField(parts, "PNAME", 1, 30);
+    MakeTable(parts, {{"A", "Завод «Прогресс»"}, {"B", "Комбинат"}});
+    Column(0, "KOD");                                           // 0: the code itself
+    struct Case {
+        const char* table;
+        const char* own;
+    };
+    // 1: __CALC2; 2: its own name is the key's, so __CALC3; 3, 4: the form's own table.
+    for (const Case c : {Case{"PARTS", ""}, Case{"PARTS", "KOD"}, Case{"cards", ""}, Case{"CARDS ", ""}}) {
+        TTfColumn& look = Column(2, {}, QString::fromUtf8(c.own));
+        look.LookupTable = QString::fromUtf8(c.table);
+        look.KeyFields = look.LookupKeyFields = "KOD";
+        look.LookupResultField = "PNAME";
+    }
+
+    ApplyTfInfo(t, info);
+    EXPECT_EQ(FormFields(), (QStringList{"__CALC2 2 0", "__CALC3 2 0", "__CalcCondDraw 1 0"}));
+    EXPECT_EQ(info.Columns.GetItem(0)->TblField, t.TblInfo().FindFieldByName("KOD"));
+    EXPECT_EQ(info.Columns.GetItem(3)->TblField, nullptr);
+    EXPECT_EQ(info.Columns.GetItem(4)->TblField, nullptr);
+
+    t.Open();
+    int rows = 0;
+    for (t.First(); !t.Eof(); t.Next(), ++rows) {
+        TQuery q;
+        q.DatabaseName = "XTEST";
+        q.SQL = {QStringLiteral("SELECT P.PNAME FROM PARTS P JOIN CARDS C ON C.KOD = P.KOD WHERE C.ID = %1")
+                     .arg(t.FieldByName("ID").AsInteger())};
+        q.Open();
+        ASSERT_FALSE(q.Eof());
+        const QString name = q.Fields()[0].AsString().trimmed();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(t.FieldByName("__CALC2").AsString().trimmed(), name);
+        EXPECT_EQ(t.FieldByName("__CALC3").AsString().trimmed(), name);
+        EXPECT_NE(t.FieldByName("KOD").AsString().trimmed(), name);
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(prompts.shown().empty());
 }
 
 TEST_P(TfTableSetup, TableFieldColumnsCopyChecksLinksAndMarks)
