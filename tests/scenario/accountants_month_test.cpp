@@ -13587,6 +13587,25 @@ MONTH_STEP(TheSettlementsJournalShowsTheLinesOfAPartner)
     TTfWndForm* journal = OpenTableFormWindow(QStringLiteral("OPLATA"));
     EXPECT_EQ(journal->Caption(), S("Журнал взаиморасчетов"));
     EXPECT_EQ(shown(*journal), keys(QStringLiteral("1 = 1")));
+    // Beside the partner's code stands his name, looked up in the partners' book.
+    QString nameField;
+    for (int i = 0; i < journal->Grid().Columns().Count(); ++i)
+        if (QString(journal->Grid().Columns()[i].Title().Caption()).trimmed() == S("Наименование партнера"))
+            nameField = journal->Grid().Columns()[i].FieldName;
+    ASSERT_FALSE(nameField.isEmpty());
+    {
+        TXTable& t = *journal->Table();
+        bool found = false;
+        for (t.First(); !t.Eof() && !found; t.Next()) {
+            if (t.FieldByName(QStringLiteral("COD1")).AsInteger() != partner) continue;
+            found = true;
+            EXPECT_EQ(t.FieldByName(nameField).AsString().trimmed(),
+                      Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)));
+        }
+        EXPECT_TRUE(found);
+        t.First();
+    }
+    EXPECT_FALSE(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).isEmpty());
     s.Picture(QStringLiteral("settlements_journal"), journal->parentWidget());
 
     // The partner's settlements from the partners' book.
