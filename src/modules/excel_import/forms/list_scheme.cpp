@@ -115,8 +115,10 @@ TListScheme::TListScheme(QWidget* parent)
     Header->setDefaultAlignment(Qt::AlignCenter);
     Header->setSectionsClickable(false);
     Header->setStretchLastSection(true);
+    // The description gets room for a sample's whole text ("Образец: суммы из книги Excel")
+    // in this font, wider than the form's 140 pixels.
     Header->resizeSection(0, 112);
-    Header->resizeSection(1, 140);
+    Header->resizeSection(1, 230);
     Header->resizeSection(2, 100);
 
     TblList = Named(new QListWidget(this), "TblList");
@@ -199,7 +201,7 @@ TListScheme::TListScheme(QWidget* parent)
     auto* main = new QVBoxLayout(this);
     main->addLayout(top, 1);
     main->addWidget(ExcelVerType);
-    resize(560, 320);
+    resize(660, 320);
 }
 
 TListScheme::~TListScheme()

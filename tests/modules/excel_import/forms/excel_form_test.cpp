@@ -9,10 +9,12 @@
 #include "config/dat_path.h"
 #include "modules/excel_import/scheme_store.h"
 #include "platform/db/dataset.h"
+#include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook.h"
 #include "platform/sheet/workbook_io.h"
 #include "support/office_program.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_folder.h"
 #include "support/test_databases.h"
 #include "tableforms/forms/tf_grid.h"
 #include "tables/cond_editors.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
@@ -281,4 +284,27 @@ TEST_F(ExcelFormTest, TheFilterIsKeptForTheBooksSheetAndAppliedOnReopeningTheSea
     prompts.Answer(mrOk, QStringLiteral("Сначала установите условия поиска!"));
     EXPECT_FALSE(again.SearchNext());
     EXPECT_TRUE(prompts.AllAnswered());
+}
+
+// The sample workbook a new installation ships shows every value whole in its own column, as
+// the sheet view draws it: no text running under its neighbour, no number turned into "###".
+TEST(SampleWorkbook, EveryValueFitsItsColumn)
+{
+    std::unique_ptr<TWorkbook> book = ReadXlsx(SourceDataFile(QStringLiteral("default/excel/OC_XLS.xlsx")));
+    ASSERT_TRUE(book);
+    TSheetModel model(*book);
+    const TWorksheet& sheet = model.Sheet();
+    int values = 0;
+    for (int r = 1; r <= sheet.LastRow(); ++r) {
+        for (int c = 1; c <= sheet.LastColumn(); ++c) {
+            const TSheetCell* cell = sheet.Cell(r, c);
+            if (!cell || cell->IsEmpty()) continue;
+            ++values;
+            const QString shown = model.data(model.index(r - 1, c - 1)).toString();
+            const QFontMetrics metrics(SheetCellFont(*book, book->Style(cell->Style())));
+            EXPECT_LE(metrics.horizontalAdvance(shown), SheetColumnPixels(sheet.ColumnWidth(c)) - 6)
+                << r << "," << c << " " << shown.toStdString();
+        }
+    }
+    EXPECT_EQ(values, 12);
 }

@@ -276,3 +276,19 @@ TEST_F(SchemeList, NamesAreShownAsTypedAndAStoreItCannotReadLeavesTheListEmpty)
     ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
     EXPECT_EQ(damaged.readAll(), QByteArray("damaged"));
 }
+
+// The sample's description, as the first start ships it, is shown whole beside its alias and
+// table.
+TEST_F(SchemeList, TheSamplesDescriptionFitsItsColumn)
+{
+    const QString sample = QStringLiteral("Образец: суммы из книги Excel");
+    Scheme(QStringLiteral("ОБРАЗЕЦ"), sample, QStringLiteral("OC_XLS"), 1, 2);
+    TListScheme list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    EXPECT_EQ(list.Row(0).Description, sample);
+    const int room = list.Header->sectionSize(1) - 2;
+    EXPECT_LE(list.TblList->fontMetrics().horizontalAdvance(sample), room);
+    EXPECT_GT(list.Header->sectionSize(2), 0);
+    EXPECT_LE(list.Header->sectionViewportPosition(2) + list.Header->sectionSize(2), list.Header->width());
+}
