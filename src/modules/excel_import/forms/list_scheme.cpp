@@ -116,7 +116,7 @@ TListScheme::TListScheme(QWidget* parent)
     Header->setSectionsClickable(false);
     Header->setStretchLastSection(true);
     // The description gets room for a sample's whole text ("Образец: суммы из книги Excel")
-    // in this font, wider than the form's 140 pixels.
+    // in this font: 140 pixels cut it.
     Header->resizeSection(0, 112);
     Header->resizeSection(1, 230);
     Header->resizeSection(2, 100);
