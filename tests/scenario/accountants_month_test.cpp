@@ -1205,7 +1205,7 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
         });
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(ClickChildMenu(s.form.get(), book, S("Экспорт в MS Excel")));
     ASSERT_TRUE(WaitFor([&] { return *asked && *inSheet; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
     EXPECT_EQ(dialogCaption, S("Экспорт в MS Excel"));
     EXPECT_TRUE(captionTicked);
@@ -1291,7 +1291,7 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
         inSheet = WhenModal<TfrmSheet>([&](TfrmSheet* w) { w->close(); });
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(ClickChildMenu(s.form.get(), book, S("Экспорт в MS Excel")));
     ASSERT_TRUE(WaitFor([&] { return *asked && *inSheet; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
     EXPECT_EQ(listed, (QStringList{S("Страница 1"), S("Итоги")}));
     std::unique_ptr<TWorkbook> written = ReadXlsx(file);
@@ -1300,7 +1300,9 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
     EXPECT_EQ(written->Sheet(0).Cell(1, 1)->Text(), S("остатки"));
     EXPECT_EQ(written->Sheet(1).Cell(1, 1)->Text(), QStringLiteral("Sheet1!A1"));
     EXPECT_EQ(written->Sheet(2).Name(), S("Топливо"));
-    // The caption, the headings and one row per fuel.
+    // The book's caption, the headings and one row per fuel.
+    ASSERT_NE(written->Sheet(2).Cell(1, 1), nullptr);
+    EXPECT_EQ(written->Sheet(2).Cell(1, 1)->Text(), book->Caption());
     EXPECT_EQ(written->Sheet(2).LastRow(), 2 + fuels);
     s.Picture(QStringLiteral("excel_existing_book"));
 
@@ -1316,7 +1318,7 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
         s.Picture(QStringLiteral("excel_refused"), d);
         QTest::mouseClick(d->BitBtn2, Qt::LeftButton);
     });
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(ClickChildMenu(s.form.get(), book, S("Экспорт в MS Excel")));
     ASSERT_TRUE(WaitFor([&] { return *refused; }, 20000));
     EXPECT_TRUE(stayed);
     EXPECT_TRUE(TextsSince(s.prompts, shownBefore).contains(S("содержит то, что программа не сохраняет: примечания, проверка данных, "
@@ -1358,7 +1360,7 @@ MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
         });
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
     });
-    ASSERT_TRUE(ClickMenu(s.form.get(), MenuGroupOf(s.form.get(), S("Экспорт в MS Excel")), S("Экспорт в MS Excel")));
+    ASSERT_TRUE(ClickChildMenu(s.form.get(), book, S("Экспорт в MS Excel")));
     ASSERT_TRUE(WaitFor([&] { return *asked; }, 20000)) << TextsSince(s.prompts, shownBefore).toStdString();
     EXPECT_EQ(desktop.Opened(), file);
     QApplication::processEvents();

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -41,6 +43,13 @@ QAction* EntryIn(QMenu* menu, const QString& entry)
     return nullptr;
 }
 
+bool Holds(QMenu* menu, QAction* action)
+{
+    for (QAction* a : menu->actions())
+        if (a == action || (a->menu() && Holds(a->menu(), action))) return true;
+    return false;
+}
+
 }  // namespace
 
 QAction* MenuEntry(QWidget* mainWindow, const QString& entry)
@@ -74,16 +83,14 @@ void CloseOpenMenus()
 
 namespace {
 
-// ClickMenu but for the menu it may leave open.
-bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+// Opens the bar's group `groupAction` and clicks its entry `action`; false, with nothing
+// clicked, when either is disabled or the bar changed under the click. Leaves a menu open
+// when it fails.
+bool TryClickEntry(QMenuBar* bar, QAction* groupAction, QAction* action)
 {
-    auto* bar = mainWindow->findChild<QMenuBar*>();
-    if (!bar) return false;
-    QAction* groupAction = GroupAction(bar, group);
-    if (!groupAction || !groupAction->isEnabled()) return false;
+    if (!groupAction || !groupAction->isEnabled() || !action || !action->isEnabled()) return false;
+    if (!bar->actions().contains(groupAction)) return false;
     QPointer<QMenu> menu = groupAction->menu();
-    QAction* action = EntryIn(menu, entry);
-    if (!action || !action->isEnabled()) return false;
     const QPoint at = bar->actionGeometry(groupAction).center();
     QTest::mouseMove(bar, at);
     QTest::mouseClick(bar, Qt::LeftButton, {}, at);
@@ -91,7 +98,7 @@ bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entr
     // An entry of a sub-menu: the sub-menu is opened by its own entry first.
     QPointer<QMenu> holder = menu;
     for (QAction* a : menu->actions()) {
-        if (a->menu() && EntryIn(a->menu(), entry)) {
+        if (a->menu() && Holds(a->menu(), action)) {
             const QPoint sub = menu->actionGeometry(a).center();
             QTest::mouseMove(menu, sub);
             QTest::mouseClick(menu, Qt::LeftButton, {}, sub);
@@ -111,6 +118,35 @@ bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entr
     return true;
 }
 
+// ClickMenu but for the menu it may leave open.
+bool TryClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
+{
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return false;
+    QAction* groupAction = GroupAction(bar, group);
+    return groupAction && TryClickEntry(bar, groupAction, EntryIn(groupAction->menu(), entry));
+}
+
+// The entry of that caption in a group of the bar that `child` brought into it; null when
+// the child's menus are not in the bar.
+QAction* ChildEntry(QMenuBar* bar, QWidget* child, const QString& entry, QAction*& group)
+{
+    // A menu is a window of its own: its owner is found by the parents, not by the widgets'
+    // ancestry.
+    const auto ownedByChild = [child](QObject* o) {
+        for (; o; o = o->parent())
+            if (o == child) return true;
+        return false;
+    };
+    for (QAction* a : bar->actions())
+        if (a->menu() && ownedByChild(a->menu()))
+            if (QAction* found = EntryIn(a->menu(), entry)) {
+                group = a;
+                return found;
+            }
+    return nullptr;
+}
+
 }  // namespace
 
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
@@ -118,6 +154,35 @@ bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
     if (TryClickMenu(mainWindow, group, entry)) return true;
     // A failed click leaves no menu open: the bar would stay in its menu mode and open one
     // menu after another as the windows go at the end.
+    CloseOpenMenus();
+    return false;
+}
+
+bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry)
+{
+    auto* bar = mainWindow ? mainWindow->findChild<QMenuBar*>() : nullptr;
+    const QPointer<QWidget> own = child;
+    const QPointer<QMdiSubWindow> sub = child ? qobject_cast<QMdiSubWindow*>(child->parentWidget()) : nullptr;
+    if (!bar || !sub || !sub->mdiArea()) return false;
+    QAction* group = nullptr;
+    QAction* action = nullptr;
+    // The child is the active one and its entry stands in the bar, enabled.
+    const auto ready = [&] {
+        action = own && sub && sub->mdiArea()->activeSubWindow() == sub ? ChildEntry(bar, own, entry, group) : nullptr;
+        return action && action->isEnabled() && group->isEnabled();
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!WaitFor(ready, 3000)) {
+            // Another window took the activation: the user clicks the child's caption.
+            if (!own || !sub) return false;
+            QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+            if (!WaitFor(ready, 10000)) break;
+        }
+        if (TryClickEntry(bar, group, action)) return true;
+        // The child lost its activation under the click, and its menus left the bar with it:
+        // nothing was clicked.
+        CloseOpenMenus();
+    }
     CloseOpenMenus();
     return false;
 }

@@ -24,6 +24,13 @@ class TTfWndForm;
 // Opens the menu-bar group whose caption (without its "&") is `group` and clicks its entry
 // `entry` with the mouse; false when either is missing or disabled.
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
+// Clicks the entry `entry` of the menus the MDI child `child` brings into the menu bar while
+// it is the active window, as a user does: once the child is active and its entry stands in
+// the bar. Where another window takes the activation (late, on a loaded machine) the child's
+// caption is clicked; where the bar changes under the click, nothing is clicked and the click
+// is made again. Never another window's entry of the same caption. False when the child's
+// entry cannot be reached.
+bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry);
 // Closes the menus left open (a failed step's), so that the menu bar leaves its menu mode.
 void CloseOpenMenus();
 // The entry of that caption anywhere in the menu bar, null when none.

@@ -271,6 +271,9 @@ TEST(GridExport, AnExistingWorkbookListsItsSheetsAndTakesANewOneAfterTheLast)
         book.AddSheet(QStringLiteral("Sheet1")).SetText(1, 1, QStringLiteral("первый"));
         book.AddSheet(QStringLiteral("Прочее")).SetNumber(1, 1, 5);
         book.Sheet(1).SetFormula(3, 1, QStringLiteral("Sheet1!A1"), TSheetCell::MakeText(QStringLiteral("первый")));
+        // A longer table of an earlier export, below and beside where the next one ends.
+        book.Sheet(1).SetText(9, 1, QStringLiteral("прошлая выгрузка"));
+        book.Sheet(1).SetNumber(4, 7, 12);
         WriteXlsx(book, file);
     }
     QStringList listed;
@@ -322,6 +325,10 @@ TEST(GridExport, AnExistingWorkbookListsItsSheetsAndTakesANewOneAfterTheLast)
     EXPECT_EQ(book->Sheet(0).Cell(1, 1)->Text(), "CODE ");
     EXPECT_EQ(book->Sheet(1).Name(), "Прочее");
     EXPECT_EQ(book->Sheet(1).Cell(2, 1)->Text(), "CODE ");
+    // The sheet holds the new table alone: the caption, the headings and the grid's rows.
+    EXPECT_EQ(book->Sheet(1).LastRow(), 2 + f.ds.RecordCount());
+    EXPECT_EQ(book->Sheet(1).Cell(9, 1), nullptr);
+    EXPECT_EQ(book->Sheet(1).Cell(4, 7), nullptr);
     EXPECT_EQ(book->Sheet(3).Name(), "Новая");
 }
 

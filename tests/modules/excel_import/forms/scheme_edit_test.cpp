@@ -9,6 +9,7 @@
 #include "modules/excel_import/forms/list_scheme.h"
 #include "modules/excel_import/forms/scheme_edit.h"
 
+#include "config/dat_path.h"
 #include "configdb/store_paths.h"
 #include "platform/sheet/forms/sheet_view.h"
 #include "platform/sheet/workbook_io.h"
@@ -43,6 +44,10 @@ class SchemeEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The sheet's filter lives in CONFIG.DAT of the start folder: the installation's, not
+        // the folder every test process starts in.
+        start = StartDirectory();
+        SetStartDirectory(inst.Path());
         saved = StorePlaces().SchemeDatPath;
         file = inst.File(QStringLiteral("SCHEME.DAT"));
         StorePlaces().SchemeDatPath = file;
@@ -62,7 +67,11 @@ protected:
         b.AddSheet(QStringLiteral("Прочее")).SetText(1, 1, QStringLiteral("x"));
         WriteXlsx(b, book);
     }
-    void TearDown() override { StorePlaces().SchemeDatPath = saved; }
+    void TearDown() override
+    {
+        StorePlaces().SchemeDatPath = saved;
+        SetStartDirectory(start);
+    }
 
     // The dictionary describes OC_XLS only; the manager keeps it for the rest of the run.
     static void SetUpTestSuite()
@@ -123,7 +132,7 @@ protected:
     }
 
     TestInstallation inst;
-    QString file, saved, book;
+    QString file, saved, book, start;
     ScriptedPrompts prompts;
 };
 
