@@ -325,6 +325,24 @@ TEST_P(TransportStagesForm, TheLookUpChoosesAllGroupsAGroupOrAStage)
     }
 }
 
+// Groups that cannot be read: the look-up says why and does not open, the choice stays.
+TEST_P(TransportStagesForm, TheLookUpOfUnreadableGroupsSaysWhyAndChoosesNothing)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("DROP TABLE TRANSGRP"));
+    // The table layer offers to make the table; refused, its error is shown.
+    prompts.Answer(mrNo, QStringLiteral("Создать новую таблицу?")).Answer(mrOk, QStringLiteral("Невозможно открыть таблицу 'TRANSGRP'"));
+    auto opened = WhenModalWindow([](QWidget* w) { return qobject_cast<TFTreeLookup*>(w) != nullptr; },
+                                  [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    TTransportChoice choice;
+    choice.Code = QStringLiteral("00000001");
+    EXPECT_FALSE(SelectTransportStage(choice));
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(choice.Code, QStringLiteral("00000001"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.shown().size(), 2u) << prompts.Texts().join(u'\n').toStdString();
+}
+
 // A group deleted from the tree with its stages: the stages of that group go with their maps
 // and sections, another group's stay, and the open window of a stage that went closes.
 TEST_P(TransportStagesForm, AGroupIsDeletedWithItsStagesAndTheirWindowsClose)
