@@ -287,8 +287,9 @@ TEST_P(TransportStagesForm, TheLookUpChoosesAllGroupsAGroupOrAStage)
                 ASSERT_EQ(t.FieldByName(etap).AsString().trimmed(), c.stage);
             }
             if (c.node == QStringLiteral("Все группы") && c.take == Take::Stage) {
-                // The code shows whole in its column (the grid's column 0 is the row marker).
-                EXPECT_GT(grid.CellRect(1, 1).width(), grid.fontMetrics().horizontalAdvance(c.stage) + 4);
+                // The code shows whole in its column, the current cell's frame too: room for a
+                // digit more on each side (the grid's column 0 is the row marker).
+                EXPECT_GE(grid.CellRect(1, 1).width(), grid.fontMetrics().horizontalAdvance(u'0' + c.stage + u'0'));
                 lookup->grab().save(Png("transport_stage_lookup.png"));
             }
             switch (c.take) {
