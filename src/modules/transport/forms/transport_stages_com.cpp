@@ -23,14 +23,14 @@
 #include "tables/xtable.h"
 
 #include <QTimer>
-#include <QFontMetrics>
-#include <QSplitter>
-#include <QStyle>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
+#include <QStyle>
 
 #include <functional>
 #include <memory>
