@@ -103,6 +103,7 @@
 #include "refbooks/forms/kladr_import_form.h"
 #include "refbooks/dbf_reader.h"
 #include "modules/transport/forms/transport_run_form.h"
+#include "modules/transport/forms/transport_stage_lookup.h"
 #include "modules/transport/forms/stage_fills_dialog.h"
 #include "modules/transport/forms/stage_settings_form.h"
 #include "refbooks/rate_tables.h"
@@ -475,6 +476,41 @@ void ClickNode(TTfTreeForm& w, const QString& text)
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.first()).center());
     QApplication::processEvents();
     ASSERT_EQ(tree.currentItem(), found.first());
+}
+
+// The run window's stage look-up: the tree look-up of the stages.
+bool IsStageLookup(QWidget* w) { return qobject_cast<TFLookSubTransp*>(w) != nullptr; }
+
+// Takes a stage in the run window's stage look-up: a click on the tree's node (a group, or
+// "Все группы"), the stage's row in the grid by the arrow keys, then "Этап" (after `before`).
+void TakeStageInLookup(QWidget* w, const QString& node, const QString& code, const std::function<void(TFLookSubTransp&)>& before = {})
+{
+    auto* lookup = qobject_cast<TFLookSubTransp*>(w);
+    ASSERT_NE(lookup, nullptr);
+    // A failed step does not leave the modal window up.
+    struct Close {
+        TFLookSubTransp* window;
+        ~Close()
+        {
+            if (window->isVisible()) {
+                ADD_FAILURE() << "the stage look-up stayed open";
+                window->reject();
+            }
+        }
+    } close{lookup};
+    TDBTreeView& tree = lookup->Tree();
+    const QList<QTreeWidgetItem*> found = tree.findItems(node, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << node.toStdString();
+    tree.scrollToItem(found.first());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.first()).center());
+    TXTable& table = *lookup->Table();
+    const QString etap = table.TblInfo().FieldNameByAlias(QStringLiteral("ETAP"));
+    lookup->Grid().setFocus();
+    QTest::keyClick(&lookup->Grid(), Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 30 && table.FieldByName(etap).AsString().trimmed() != code; ++i) QTest::keyClick(&lookup->Grid(), Qt::Key_Down);
+    ASSERT_EQ(table.FieldByName(etap).AsString().trimmed(), code) << node.toStdString();
+    if (before) before(*lookup);
+    QTest::mouseClick(lookup->bbSelEtap, Qt::LeftButton);
 }
 
 // Shows the whole table of a tree form. A tree its local copy caches (a server's table) opens
@@ -6411,17 +6447,9 @@ MONTH_STEP(TheBranchsTurnoversTransportedTwiceLeaveOneCopy)
     ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
     EXPECT_EQ(window->windowTitle(), S("Транспорт данных"));
 
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      EXPECT_EQ(found.front()->parent()->text(0), S("Пример транспорта"));
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      s.Picture(QStringLiteral("transport_stage_lookup"), w);
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
-                                  });
+    auto chosen = WhenModalWindow(IsStageLookup, [&](QWidget* w) {
+        TakeStageInLookup(w, S("Пример транспорта"), QStringLiteral("00000002"), [&](TFLookSubTransp& lookup) { s.Picture(QStringLiteral("transport_stage_lookup"), &lookup); });
+    });
     QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
     ASSERT_TRUE(*chosen);
     ASSERT_EQ(window->rclbEtaps->count(), 1);
@@ -6597,15 +6625,7 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
     ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(QStringLiteral("00000003"), Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
-                                  });
+    auto chosen = WhenModalWindow(IsStageLookup, [&](QWidget* w) { TakeStageInLookup(w, S("Все группы"), QStringLiteral("00000003")); });
     QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
     ASSERT_TRUE(*chosen);
     ASSERT_EQ(window->rclbEtaps->count(), 1);
@@ -6840,15 +6860,7 @@ MONTH_STEP(TheBranchsTurnoversNumberedBySequenceWhenTransported)
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
     ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(QStringLiteral("00000004"), Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
-                                  });
+    auto chosen = WhenModalWindow(IsStageLookup, [&](QWidget* w) { TakeStageInLookup(w, S("Все группы"), QStringLiteral("00000004")); });
     QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
     ASSERT_TRUE(*chosen);
     ASSERT_EQ(window->rclbEtaps->count(), 1);
@@ -6903,15 +6915,7 @@ MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) window = w;
     ASSERT_NE(window, nullptr) << TextsSince(s.prompts, 0).toStdString();
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(QStringLiteral("00000005"), Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
-                                  });
+    auto chosen = WhenModalWindow(IsStageLookup, [&](QWidget* w) { TakeStageInLookup(w, S("Все группы"), QStringLiteral("00000005")); });
     QTest::mouseClick(window->gbSelEtap, Qt::LeftButton);
     ASSERT_TRUE(*chosen);
     ASSERT_EQ(window->rclbEtaps->count(), 1);
@@ -6940,8 +6944,8 @@ MONTH_STEP(TheBranchsTurnoversTransportedWithTheirGoods)
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) sub->close();
 }
 
-// The administrator looks at the sample stage's description: from the stage look-up of
-// "Транспорт данных" its settings window shows the stage as stored, its page "Поля" the main
+// The administrator looks at the sample stage's description: from "Этапы..." of "Транспорт
+// данных", the stages' table form, its settings window shows the stage as stored, its page "Поля" the main
 // map, and "Спец. заполнение полей" the fields of that map; cancelled and closed with OK
 // unchanged, nothing of the stage is written.
 MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
@@ -6959,17 +6963,14 @@ MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
     ASSERT_NE(run, nullptr) << TextsSince(s.prompts, 0).toStdString();
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(QStringLiteral("00000002"), Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSettings")), Qt::LeftButton);
-                                  });
-    QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
-    ASSERT_TRUE(*chosen);
+    // "Этапы..." opens the stages' table form; F9 on the sample stage's row its settings.
+    QTest::mouseClick(run->gbStages, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("TRANSP")) != nullptr; }, 10000))
+        << TextsSince(s.prompts, 0).toStdString();
+    TTfWndForm* stages = OpenTableFormWindow(QStringLiteral("TRANSP"));
+    const QString etap = stages->Table()->TblInfo().FieldNameByAlias(QStringLiteral("ETAP"));
+    ASSERT_TRUE(GoToRow(*stages, 10, [&](TXTable& rows) { return rows.FieldByName(etap).AsString().trimmed() == QStringLiteral("00000002"); }));
+    QTest::keyClick(&stages->Grid(), Qt::Key_F9);
     QApplication::processEvents();
     TTEtapTransp* window = nullptr;
     for (QMdiSubWindow* sub : area->subWindowList())
@@ -7010,6 +7011,7 @@ MONTH_STEP(TheSampleStageDescribedInItsSettingsWindow)
         if (qobject_cast<TTEtapTransp*>(sub->widget())) EXPECT_FALSE(sub->isVisible());
     EXPECT_EQ(RowsText(stage), storedStage);
     EXPECT_EQ(RowsText(map), storedMap);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(stages->parentWidget())) sub->close();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(run->parentWidget())) sub->close();
 }
 
@@ -7108,15 +7110,7 @@ MONTH_STEP(AnAdministratorsStageCopiedGivenGoodsAndRun)
     for (QMdiSubWindow* sub : area->subWindowList())
         if (auto* w = qobject_cast<TFStartTransp*>(sub->widget())) run = w;
     ASSERT_NE(run, nullptr);
-    auto chosen = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                  [&](QWidget* w) {
-                                      auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                      const auto found = tree->findItems(code, Qt::MatchStartsWith | Qt::MatchRecursive);
-                                      ASSERT_EQ(found.size(), 1);
-                                      tree->scrollToItem(found.front());
-                                      QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                      QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bbSelEtap")), Qt::LeftButton);
-                                  });
+    auto chosen = WhenModalWindow(IsStageLookup, [&](QWidget* w) { TakeStageInLookup(w, S("Все группы"), code); });
     QTest::mouseClick(run->gbSelEtap, Qt::LeftButton);
     ASSERT_TRUE(*chosen);
     ASSERT_EQ(run->rclbEtaps->count(), 1);

@@ -135,3 +135,13 @@ inline constexpr char16_t CopyCommand[] = u"Копировать этап...";
 inline constexpr char16_t StageGone[] = u"Этап транспорта '%1' удален: окно его настройки закрывается";
 inline constexpr char16_t StagesCommand[] = u"Этапы транспорта";
 }  // namespace TransportSettingsText
+namespace TransportSettingsText {
+inline constexpr char16_t LookupCaption[] = u"Выбор группы или этапа транспорта";
+inline constexpr char16_t AllGroups[] = u"Все группы";
+inline constexpr char16_t StageGroups[] = u"Группы этапов";
+inline constexpr char16_t GroupButton[] = u"Группа";
+inline constexpr char16_t GroupHint[] = u"Выбрать группу";
+inline constexpr char16_t StageButton[] = u"Этап";
+inline constexpr char16_t StageHint[] = u"Выбрать этап";
+inline constexpr char16_t StageFirst[] = u"Сначала выберите этап";
+}  // namespace TransportSettingsText

@@ -900,7 +900,12 @@ void InstallTfLookupWindow()
         // A description with a group tree opens in the tree look-up, which keeps its group table.
         TLookupForm* form = info.TreeMode != 0 ? new TFTreeLookup(parent ? parent : MainWindowWidget())
                                                : new TLookupForm(parent ? parent : MainWindowWidget());
-        form->GroupTable = std::move(groupTable);
-        return std::unique_ptr<TTfLookupWindow>(new TLookupWindow(form));
+        return TfLookupWindowOf(form, std::move(groupTable));
     });
+}
+
+std::unique_ptr<TTfLookupWindow> TfLookupWindowOf(TLookupForm* form, std::unique_ptr<TXTable> groupTable)
+{
+    form->GroupTable = std::move(groupTable);
+    return std::unique_ptr<TTfLookupWindow>(new TLookupWindow(form));
 }

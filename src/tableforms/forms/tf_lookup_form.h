@@ -27,6 +27,7 @@ class TField;
 class TTempCargo;
 class TTfCom;
 class TTfInfo;
+class TTfLookupWindow;
 class TXDBGrid;
 class TXTable;
 
@@ -179,3 +180,7 @@ std::optional<QRect> LookupPlacement(const QRect& stored, const QSize& current, 
 
 // Makes the manager's look-ups open this window.
 void InstallTfLookupWindow();
+// The look-up handle of a window the caller made (a look-up of its own kind, derived from this
+// one), as the installed maker gives it: a tree window takes over the opened group table, and
+// the handle frees the window.
+std::unique_ptr<TTfLookupWindow> TfLookupWindowOf(TLookupForm* form, std::unique_ptr<TXTable> groupTable = nullptr);

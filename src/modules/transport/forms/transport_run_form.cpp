@@ -1,6 +1,5 @@
 #include "modules/transport/forms/transport_run_form.h"
 
-#include "modules/transport/forms/stage_settings_form.h"
 #include "modules/transport/forms/transport_stages_com.h"
 
 #include "accounting/buh_period.h"
@@ -37,7 +36,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,122 +67,6 @@ public:
 };
 
 }  // namespace
-
-// The stage look-up: "Все группы", the groups of TRANSGRP and the stages of each group.
-bool SelectTransportStage(TTransportChoice& choice)
-{
-    TTransportNames names;
-    TTblInfo groups;
-    try {
-        TTransportNames::Load(names);
-        if (!GetTblMan()->GetTblInfo(QStringLiteral("TRANSGRP"), groups))
-            throw Exception(T(TransportText::NoDescription).arg(QStringLiteral("TRANSGRP")));
-    } catch (const std::exception& e) {
-        ShowAppException(e);
-        return false;
-    }
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Выбор группы или этапа транспорта"));
-    auto* tree = new QTreeWidget(&dialog);
-    tree->setObjectName(QStringLiteral("tvGroups"));
-    tree->setHeaderHidden(true);
-    auto* all = new QTreeWidgetItem(tree, {QStringLiteral("Все группы")});
-    all->setData(0, Qt::UserRole, QString());
-    all->setData(0, Qt::UserRole + 1, true);
-    try {
-        const auto field = [&](const TTblInfo& info, const char* alias) {
-            return SqlIdentifier(info.FieldNameByAlias(QLatin1String(alias)), info.EffectiveServerKind());
-        };
-        TQuery g;
-        g.DatabaseName = groups.Database;
-        g.SQL << QStringLiteral("SELECT ") + field(groups, "COD") + u',' + field(groups, "GR_NAME") + QStringLiteral(" FROM ") +
-                     SqlIdentifier(groups.PhysicalName, groups.EffectiveServerKind(), true) + QStringLiteral(" ORDER BY ") +
-                     field(groups, "COD");
-        std::map<int, QTreeWidgetItem*> byCode;
-        for (g.Open(); !g.Eof(); g.Next()) {
-            auto* item = new QTreeWidgetItem(all, {g.Fields()[1].AsString().trimmed()});
-            item->setData(0, Qt::UserRole, QString::number(g.Fields()[0].AsInteger()));
-            item->setData(0, Qt::UserRole + 1, true);
-            byCode[g.Fields()[0].AsInteger()] = item;
-        }
-        TQuery s;
-        s.DatabaseName = names.Stages.Database;
-        s.SQL << QStringLiteral("SELECT ") + names.Stage("ETAP") + u',' + names.Stage("NAME") + u',' + names.Stage("SUBCOD") +
-                     QStringLiteral(" FROM ") + SqlIdentifier(names.Stages.PhysicalName, names.Stages.EffectiveServerKind(), true) +
-                     QStringLiteral(" ORDER BY ") + names.Stage("ETAP");
-        for (s.Open(); !s.Eof(); s.Next()) {
-            const auto it = byCode.find(s.Fields()[2].AsInteger());
-            auto* item = new QTreeWidgetItem(it != byCode.end() ? it->second : all,
-                                             {s.Fields()[0].AsString().trimmed() + QStringLiteral("  ") + s.Fields()[1].AsString().trimmed()});
-            item->setData(0, Qt::UserRole, s.Fields()[0].AsString().trimmed());
-            item->setData(0, Qt::UserRole + 1, false);
-        }
-    } catch (const std::exception& e) {
-        ShowAppException(e);
-        return false;
-    }
-    tree->expandAll();
-    tree->setCurrentItem(all);
-    auto* group = new QPushButton(QStringLiteral("Группа"), &dialog);
-    group->setObjectName(QStringLiteral("bbSelGroup"));
-    group->setToolTip(QStringLiteral("Выбрать группу"));
-    auto* stage = new QPushButton(QStringLiteral("Этап"), &dialog);
-    stage->setObjectName(QStringLiteral("bbSelEtap"));
-    stage->setToolTip(QStringLiteral("Выбрать этап"));
-    // The settings of the chosen stage: the look-up closes and the stage's window opens.
-    auto* settings = new QPushButton(QStringLiteral("Настройка..."), &dialog);
-    settings->setObjectName(QStringLiteral("bbSettings"));
-    settings->setToolTip(QStringLiteral("Настройка этапа транспорта"));
-    QString settingsCode;
-    QObject::connect(settings, &QPushButton::clicked, &dialog, [&] {
-        QTreeWidgetItem* item = tree->currentItem();
-        if (!item || item->data(0, Qt::UserRole + 1).toBool()) {
-            ShowError(QStringLiteral("Сначала выберите этап"));
-            return;
-        }
-        settingsCode = item->data(0, Qt::UserRole).toString();
-        dialog.reject();
-    });
-    auto* cancel = new QPushButton(QStringLiteral("Отмена"), &dialog);
-    cancel->setObjectName(QStringLiteral("bbCancel"));
-    QObject::connect(group, &QPushButton::clicked, &dialog, [&] {
-        QTreeWidgetItem* item = tree->currentItem();
-        if (!item) return;
-        // A stage's own line chooses the group that holds it.
-        if (!item->data(0, Qt::UserRole + 1).toBool() && item->parent()) item = item->parent();
-        choice.IsGroup = true;
-        choice.Code = item->data(0, Qt::UserRole).toString();
-        dialog.accept();
-    });
-    const auto takeStage = [&] {
-        QTreeWidgetItem* item = tree->currentItem();
-        if (!item || item->data(0, Qt::UserRole + 1).toBool()) {
-            ShowError(QStringLiteral("Сначала выберите этап"));
-            return;
-        }
-        choice.IsGroup = false;
-        choice.Code = item->data(0, Qt::UserRole).toString();
-        dialog.accept();
-    };
-    QObject::connect(stage, &QPushButton::clicked, &dialog, takeStage);
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, &dialog, [&](QTreeWidgetItem* item) {
-        if (!item->data(0, Qt::UserRole + 1).toBool()) takeStage();
-    });
-    QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(group);
-    buttons->addWidget(stage);
-    buttons->addWidget(settings);
-    buttons->addWidget(cancel);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(tree);
-    layout->addLayout(buttons);
-    dialog.resize(480, 320);
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    if (!settingsCode.isEmpty()) OpenStageSettingsByCode(settingsCode);
-    return chosen;
-}
 
 namespace {
 

@@ -25,8 +25,8 @@ struct TTransportChoice {
     bool IsGroup = true;
     QString Code;
 };
-// "Выбор группы или этапа транспорта": a group (its code), all groups (an empty code) or one
-// stage; false when cancelled. Its "Настройка..." opens the chosen stage's settings instead.
+// "Выбор группы или этапа транспорта", the tree look-up of the stages: a group (its code), all
+// groups (an empty code) or one stage; false when cancelled or when the stages cannot be read.
 bool SelectTransportStage(TTransportChoice& choice);
 // The stage look-up; false when the user cancelled. Tests put their own choice in its place.
 using TTransportChooser = std::function<bool(TTransportChoice& choice)>;

@@ -13,6 +13,7 @@
 #include "platform/base/prompts.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"
+#include "tableforms/forms/tf_tree_view.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_lookup.h"
@@ -24,10 +25,14 @@
 #include <QTimer>
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSplitter>
+#include <QStyle>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -79,44 +84,74 @@ void SetStageTree(TTfInfo& info)
     if (info.TreePanelWidth < 160) info.TreePanelWidth = 160;
 }
 
-// A table of the alias on the database of another alias, opened.
+// A table of the alias, on the database of another alias when one is given.
 std::unique_ptr<TXTable> TableOfDatabase(const QString& alias, const QString& database)
 {
     TTblInfo described;
     GetTblMan()->ReadTblInfo(alias, described);
-    described.Database = database;
+    if (!database.isEmpty()) described.Database = database;
     auto table = std::make_unique<TXTable>();
     table->SetTblInfo(described);
     return table;
 }
 
+}  // namespace
+
+void WidenStageTree(QWidget* window)
+{
+    auto* tree = window ? window->findChild<TDBTreeView*>() : nullptr;
+    if (!tree) return;
+    QWidget* panel = tree;
+    while (panel->parentWidget() && !qobject_cast<QSplitter*>(panel->parentWidget())) panel = panel->parentWidget();
+    auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget());
+    if (!splitter) return;
+    // Every group's name whole, its own nodes' too once they are opened.
+    int needed = 0;
+    const QFontMetrics metrics(tree->font());
+    std::function<void(QTreeWidgetItem*, int)> measure = [&](QTreeWidgetItem* node, int depth) {
+        needed = std::max(needed, metrics.horizontalAdvance(node->text(0)) + (depth + 1) * tree->indentation());
+        for (int i = 0; i < node->childCount(); ++i) measure(node->child(i), depth + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) measure(tree->topLevelItem(i), 0);
+    needed += 2 * tree->frameWidth() + tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    QList<int> sizes = splitter->sizes();
+    const int at = splitter->indexOf(panel);
+    if (at < 0 || sizes.size() != 2) return;
+    int total = sizes[0] + sizes[1];
+    if (total <= 0) total = window->width();
+    // At least 160 pixels, and never more than half the window's width.
+    const int width = std::min(std::max(needed, 160), std::max(160, window->width() / 2));
+    if (sizes[at] >= width) return;
+    sizes[1 - at] = std::max(1, total - width);
+    sizes[at] = width;
+    splitter->setSizes(sizes);
+}
+
+namespace {
+
 // The stage to copy, chosen in the tree look-up of the stages and groups of another database;
 // empty when the user cancels or the database's stages cannot be opened (the table says why).
 QString ChooseStageOfDatabase(const QString& database)
 {
-    TTfInfo info;
-    GetTfMan()->LoadInfo(QStringLiteral("TRANSP"), info, true, true);
-    SetStageTree(info);
-    std::unique_ptr<TXTable> stages = TableOfDatabase(QStringLiteral("TRANSP"), database);
-    std::unique_ptr<TXTable> groups;
+    TStageLookupTables tables;
     try {
-        ApplyTfInfo(*stages, info);
-        stages->Open();
-        groups = TableOfDatabase(QStringLiteral("TRANSGRP"), database);
-        groups->Open();
+        OpenStageLookupTables(database, tables);
     } catch (const EAbort&) {
         return {};
     } catch (const std::exception& e) {
-        stages->ShowError(ExceptionText(e));
+        if (tables.Stages) tables.Stages->ShowError(ExceptionText(e));
+        else ShowAppException(e);
         return {};
     }
-    std::unique_ptr<TTfLookupWindow> window = MakeTfLookupWindow(nullptr, info, std::move(groups));
+    TXTable& stages = *tables.Stages;
+    std::unique_ptr<TTfLookupWindow> window = MakeTfLookupWindow(nullptr, tables.Info, std::move(tables.Groups));
     if (!window) return {};
     window->SetShortForm();
-    window->Init(*stages, info, nullptr);
+    window->Init(stages, tables.Info, nullptr);
+    WidenStageTree(qobject_cast<QWidget*>(window->Form()));
     window->SetCaption(T(TransportSettingsText::CopyChoose));
-    if (!window->ShowModal() || stages->IsEmpty()) return {};
-    return stages->FieldByName(Physical(*stages, "ETAP")).AsString().trimmed();
+    if (!window->ShowModal() || stages.IsEmpty()) return {};
+    return stages.FieldByName(Physical(stages, "ETAP")).AsString().trimmed();
 }
 
 void OpenCurrentStage(TTfCom& com)
@@ -219,6 +254,17 @@ void AfterDelete(TDataSet& table)
 
 }  // namespace
 
+void OpenStageLookupTables(const QString& database, TStageLookupTables& tables)
+{
+    GetTfMan()->LoadInfo(QStringLiteral("TRANSP"), tables.Info, true, true);
+    SetStageTree(tables.Info);
+    tables.Stages = TableOfDatabase(QStringLiteral("TRANSP"), database);
+    ApplyTfInfo(*tables.Stages, tables.Info);
+    tables.Stages->Open();
+    tables.Groups = TableOfDatabase(QStringLiteral("TRANSGRP"), database);
+    tables.Groups->Open();
+}
+
 QString& TransportCopyAlias()
 {
     static QString alias;
@@ -295,6 +341,8 @@ void RegisterTransportTfCom()
             for (const char* name : {"TreeAdd", "TreeDelete"})
                 if (auto* action = window->findChild<QAction*>(QLatin1String(name))) action->setVisible(true);
         c.Form->AddPopupCommand(T(TransportSettingsText::CopyCommand), QStringLiteral("CTRL+F3"), [&c] { CopyTransportStage(c); });
+        // The window builds its tree as it is shown.
+        if (auto* window = dynamic_cast<QWidget*>(c.Form)) QTimer::singleShot(0, window, [window] { WidenStageTree(window); });
     };
     com->OnNewRecord = [](TDataSet& table) { ProposeKey(table, false); };
     com->BeforePost = [](TDataSet& table) {

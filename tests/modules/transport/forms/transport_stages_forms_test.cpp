@@ -36,6 +36,15 @@ namespace {
 
 QString Png(const char* name) { return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name)); }
 
+// The name of the tree's group shows whole in the tree's panel.
+void ExpectWholeName(QTreeWidget& tree, const QString& name)
+{
+    const auto found = tree.findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << name.toStdString();
+    const QRect place = tree.visualItemRect(found.front());
+    EXPECT_LE(place.left() + tree.fontMetrics().horizontalAdvance(name), tree.viewport()->width()) << name.toStdString();
+}
+
 class TransportStagesForm : public TransportTest {
 protected:
     void SetUp() override
@@ -63,7 +72,7 @@ protected:
         TXTable groups;
         groups.SetTblAlias(QStringLiteral("TRANSGRP"));
         groups.CreateTable(false, true);
-        db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (1, 0, 'Пример', 'Пример')"));
+        db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (1, 0, 'Пример транспорта', 'Пример транспорта')"));
         Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_T"),
               {QStringLiteral("ID=OBOROT.ID"), QStringLiteral("SUMMA=OBOROT.SUMMA")});
         Stage(QStringLiteral("00000002"), {}, QStringLiteral("OB.DBF"), QStringLiteral("TR_T"), {QStringLiteral("ID=OB.ID")});
@@ -112,6 +121,7 @@ TEST_P(TransportStagesForm, CopiesOpensOnceAndDeletesWithTheMaps)
     TTfWndForm* w = Open();
     ASSERT_NE(w, nullptr) << prompts.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(w->IsTreeWindow());
+    ExpectWholeName(dynamic_cast<TTfTreeForm&>(*w).Tree(), QStringLiteral("Пример транспорта"));
     w->window()->grab().save(Png("transport_stages_form.png"));
 
     // Ctrl+F3 "Из текущей записи": the next free code, the maps and the section renumbered.
@@ -167,7 +177,7 @@ TEST_P(TransportStagesForm, CopiesAStageChosenInTheGroupTreeOfAnotherDatabase)
         t.SetTblInfo(info);
         t.CreateTable(false, true);
     }
-    filial->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (5, 0, 'Филиал', 'Филиал')"));
+    filial->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (5, 0, 'Филиал: обороты и остатки', 'Филиал: обороты и остатки')"));
     filial->Execute(QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME, ISTOCH, PRIEM) VALUES ('00000042', 5, 'Из филиала', 'OB.DBF', 'TR_T')"));
     filial->Execute(QStringLiteral("INSERT INTO TRANSP (ETAP, SUBCOD, NAME, ISTOCH, PRIEM) VALUES ('00000043', 0, 'Без группы', 'OC.DBF', 'TR_T')"));
     filial->Execute(QStringLiteral("INSERT INTO TRANS_FL (ETAP, TOVRAZD, PRIEM, ISTOCH_EXP) VALUES ('00000042', 0, 'NOM', 'OB.NOM')"));
@@ -196,6 +206,7 @@ TEST_P(TransportStagesForm, CopiesAStageChosenInTheGroupTreeOfAnotherDatabase)
         auto* edit = lookup->findChild<QPushButton*>(QStringLiteral("EditBtn"));
         EXPECT_TRUE(edit && !edit->isVisible());
         click(lookup->Tree(), QStringLiteral("Филиал"));
+        ExpectWholeName(lookup->Tree(), QStringLiteral("Филиал: обороты и остатки"));
         rowsInGroup = lookup->Table()->RecordCount();
         // The stage is taken from the grid: OK with the focus in the tree would choose a group.
         lookup->Grid().setFocus();
@@ -221,38 +232,116 @@ TEST_P(TransportStagesForm, CopiesAStageChosenInTheGroupTreeOfAnotherDatabase)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TRANSP")), QStringList{QStringLiteral("3")});
 }
 
-// The look-up: "Все группы" with "Группа" gives a group with an empty code, a group its code,
-// a stage with "Этап" the stage.
+// The look-up is the tree look-up of the stages: "Группа" on "Все группы" gives a group with
+// an empty code, on a group its code; "Этап", Enter or a double click in the grid the row's
+// stage; "Этап" over a group without stages says so and the window stays; Esc cancels.
 TEST_P(TransportStagesForm, TheLookUpChoosesAllGroupsAGroupOrAStage)
 {
     ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("INSERT INTO TRANSGRP (COD, SUBCOD, GR_NAME, PATH) VALUES (2, 0, 'Пустая', 'Пустая')"));
+    enum class Take { Group, Stage, Enter, DoubleClick, Escape };
     struct Case {
-        QString item;
-        const char* button;
+        QString node;
+        QString stage;  // the grid's row, by its code
+        Take take;
+        bool chosen;
         bool group;
         QString code;
     };
     const Case cases[] = {
-        {QStringLiteral("Все группы"), "bbSelGroup", true, QString()},
-        {QStringLiteral("Пример"), "bbSelGroup", true, QStringLiteral("1")},
-        {QStringLiteral("00000002"), "bbSelEtap", false, QStringLiteral("00000002")},
+        {QStringLiteral("Все группы"), {}, Take::Group, true, true, QString()},
+        {QStringLiteral("Пример"), {}, Take::Group, true, true, QStringLiteral("1")},
+        {QStringLiteral("Все группы"), QStringLiteral("00000002"), Take::Stage, true, false, QStringLiteral("00000002")},
+        {QStringLiteral("Пример"), QStringLiteral("00000002"), Take::Enter, true, false, QStringLiteral("00000002")},
+        {QStringLiteral("Пример"), QStringLiteral("00000001"), Take::DoubleClick, true, false, QStringLiteral("00000001")},
+        {QStringLiteral("Пустая"), {}, Take::Escape, false, true, QStringLiteral("-")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.item.toStdString());
-        auto done = WhenModalWindow([](QWidget* w) { return w->findChild<QTreeWidget*>(QStringLiteral("tvGroups")) != nullptr; },
-                                    [&](QWidget* w) {
-                                        auto* tree = w->findChild<QTreeWidget*>(QStringLiteral("tvGroups"));
-                                        const auto found = tree->findItems(c.item, Qt::MatchStartsWith | Qt::MatchRecursive);
-                                        ASSERT_EQ(found.size(), 1);
-                                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.front()).center());
-                                        QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
-                                    });
+        SCOPED_TRACE((c.node + u' ' + c.stage).toStdString());
+        const size_t shown = prompts.shown().size();
+        int rows = -1;
+        auto done = WhenModalWindow([](QWidget* w) { return qobject_cast<TFTreeLookup*>(w) != nullptr; }, [&](QWidget* w) {
+            auto* lookup = static_cast<TFTreeLookup*>(w);
+            EXPECT_EQ(lookup->windowTitle(), QStringLiteral("Выбор группы или этапа транспорта"));
+            auto* group = lookup->findChild<QPushButton*>(QStringLiteral("OkBtn"));
+            auto* stage = lookup->findChild<QPushButton*>(QStringLiteral("bbSelEtap"));
+            ASSERT_TRUE(group && stage);
+            EXPECT_EQ(group->text(), QStringLiteral("Группа"));
+            EXPECT_EQ(stage->text(), QStringLiteral("Этап"));
+            EXPECT_FALSE(lookup->findChild<QPushButton*>(QStringLiteral("EditBtn"))->isVisible());
+            QTreeWidget& tree = lookup->Tree();
+            EXPECT_EQ(tree.topLevelItem(0)->text(0), QStringLiteral("Все группы"));
+            ExpectWholeName(tree, QStringLiteral("Пример транспорта"));
+            const auto found = tree.findItems(c.node, Qt::MatchStartsWith | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1);
+            tree.scrollToItem(found.front());
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(found.front()).center());
+            rows = lookup->Table()->RecordCount();
+            TXDBGrid& grid = lookup->Grid();
+            if (!c.stage.isEmpty()) {
+                TXTable& t = *lookup->Table();
+                const QString etap = t.TblInfo().FieldNameByAlias(QStringLiteral("ETAP"));
+                grid.setFocus();
+                QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+                for (int i = 0; i < 5 && t.FieldByName(etap).AsString().trimmed() != c.stage; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+                ASSERT_EQ(t.FieldByName(etap).AsString().trimmed(), c.stage);
+            }
+            if (c.node == QStringLiteral("Все группы") && c.take == Take::Stage) {
+                // The code shows whole in its column, the current cell's frame too: room for a
+                // digit more on each side (the grid's column 0 is the row marker).
+                EXPECT_GE(grid.CellRect(1, 1).width(), grid.fontMetrics().horizontalAdvance(u'0' + c.stage + u'0'));
+                lookup->grab().save(Png("transport_stage_lookup.png"));
+            }
+            switch (c.take) {
+            case Take::Group: QTest::mouseClick(group, Qt::LeftButton); break;
+            case Take::Stage: QTest::mouseClick(stage, Qt::LeftButton); break;
+            case Take::Enter: QTest::keyClick(&grid, Qt::Key_Return); break;
+            case Take::DoubleClick:
+                // The first row (the grid's row 0 is its title).
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(1, 1).center());
+                break;
+            case Take::Escape:
+                // Nothing to take: the window says so and stays until Esc.
+                prompts.Answer(mrOk, QStringLiteral("Сначала выберите этап"));
+                QTest::mouseClick(stage, Qt::LeftButton);
+                EXPECT_TRUE(lookup->isVisible());
+                QTest::keyClick(&grid, Qt::Key_Escape);
+                break;
+            }
+            if (lookup->isVisible()) {
+                ADD_FAILURE() << "the look-up stayed open";
+                lookup->reject();
+            }
+        });
         TTransportChoice choice;
-        EXPECT_TRUE(SelectTransportStage(choice));
+        choice.Code = QStringLiteral("-");
+        EXPECT_EQ(SelectTransportStage(choice), c.chosen);
         EXPECT_TRUE(*done);
         EXPECT_EQ(choice.IsGroup, c.group);
         EXPECT_EQ(choice.Code, c.code);
+        // The grid shows the stages of the node: both under "Все группы" and "Пример", none in "Пустая".
+        EXPECT_EQ(rows, c.node == QStringLiteral("Пустая") ? 0 : 2);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(prompts.shown().size() - shown, c.take == Take::Escape ? 1u : 0u) << prompts.Texts().join(u'\n').toStdString();
     }
+}
+
+// Groups that cannot be read: the look-up says why and does not open, the choice stays.
+TEST_P(TransportStagesForm, TheLookUpOfUnreadableGroupsSaysWhyAndChoosesNothing)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("DROP TABLE TRANSGRP"));
+    // The table layer offers to make the table; refused, its error is shown.
+    prompts.Answer(mrNo, QStringLiteral("Создать новую таблицу?")).Answer(mrOk, QStringLiteral("Невозможно открыть таблицу 'TRANSGRP'"));
+    auto opened = WhenModalWindow([](QWidget* w) { return qobject_cast<TFTreeLookup*>(w) != nullptr; },
+                                  [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+    TTransportChoice choice;
+    choice.Code = QStringLiteral("00000001");
+    EXPECT_FALSE(SelectTransportStage(choice));
+    EXPECT_FALSE(*opened);
+    EXPECT_EQ(choice.Code, QStringLiteral("00000001"));
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(prompts.shown().size(), 2u) << prompts.Texts().join(u'\n').toStdString();
 }
 
 // A group deleted from the tree with its stages: the stages of that group go with their maps
