@@ -29,6 +29,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tableforms/tt_man.h"
 
 #include <QAction>
 #include <QApplication>
@@ -902,7 +903,7 @@ TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
     Type("NOM_D", Q("СЧ-1"));
     if (Lines().State() != dsBrowse) Lines().Post();
     for (const auto& [alias, stored] : std::vector<std::pair<const char*, const char*>>{
-             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
+             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"SUM_D", "500.0000"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
         EXPECT_EQ(Stored(2, alias), Q(stored)) << alias;
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     // A number the register does not hold: told by the search, the number back.
@@ -912,4 +913,121 @@ TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
     if (Lines().State() != dsBrowse) Lines().Post();
     EXPECT_EQ(Stored(1, "NOM_D"), Q("С-1"));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// F7 on a slot's number picks the document in its type's register, through the partner's
+// documents or all of them: a document in another currency than the line's is refused with the
+// line's edit (the line as it was), one in the line's currency brings its key, rate and sum, and
+// a line without a currency takes the document's.
+TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
+{
+    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
+    struct TPlaces {
+        TMBases bases;
+        TMBases* previous;
+        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
+        ~TPlaces()
+        {
+            SetMBases(previous);
+            DropStandardRegister();
+        }
+    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    // The register of the test's invoices carries the document's currency and rate.
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    for (const auto& [name, place, kind, length, decimals] : std::vector<std::tuple<const char*, const char*, int, int, int>>{
+             {"VALCOD", "VAL@VALCOD", 1, 3, 0}, {"VALCURS", "VAL@VALCURS", 0, 12, 4}}) {
+        TTblField* f = docs.Fields.Add();
+        f->FieldName = f->Alias = QLatin1String(name);
+        f->ElementName = QLatin1String(place);
+        f->Kind = quint8(kind);
+        f->Length = length;
+        f->Decimals = decimals;
+    }
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    for (const char* row : {"61, 5, 'СЧ-1', '2024-03-05', 105, 900, 'USD', 90", "62, 5, 'СЧ-2', '2024-03-06', 105, 800, 'EUR', 99",
+                            "63, 5, 'СЧ-3', '2024-03-07', 106, 700, 'EUR', 98"})
+        Exec(QStringLiteral("INSERT INTO %1 (ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, VALCOD, VALCURS) VALUES (%2)")
+                 .arg(Physical("DOC_OC"), Q(row)));
+    // The register's look-up window stands on the shipped table types.
+    const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), types + QStringLiteral(".TXT")));
+    {
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(types));
+        store.SetSign(2, QStringLiteral("TT"));
+        store.ImportText(types + QStringLiteral(".TXT"));
+        store.Close();
+    }
+    struct TTypes {
+        QString previous;
+        explicit TTypes(const QString& file) : previous(GetTTypeMan()->FileName)
+        {
+            GetTTypeMan()->FileName = file;
+            GetTTypeMan()->Loaded = false;
+        }
+        ~TTypes()
+        {
+            GetTTypeMan()->FileName = previous;
+            GetTTypeMan()->Loaded = false;
+        }
+    } typesFile(types);
+    Exec(QStringLiteral("UPDATE %1 SET KOD = 'USD', NOM_D = NULL WHERE ID = 2").arg(Physical("OPLATA")));
+    Exec(QStringLiteral("UPDATE %1 SET TIP_D = 5, CONTROL = '+' WHERE ID = 4").arg(Physical("OPLATA")));
+    Lines().Refresh();
+    const QString lineSql = QStringLiteral("SELECT KOD, TIP_D, ID_D, NOM_D, DATA_D, SUM_D, KURS_D, COD1 FROM %1 WHERE ID = %2");
+    struct Case {
+        const char* what;
+        int line;
+        int choice;  // "Как будем выбирать документ?"
+        const char* number;
+        bool refused;
+        const char* after;  // KOD|TIP_D|ID_D|NOM_D|DATA_D|SUM_D|KURS_D|COD1, when taken
+    };
+    const std::vector<Case> cases = {
+        {"a euro invoice for a line without a currency", 4, 1, "СЧ-3", false, "EUR|5|63|СЧ-3|07.03.2024|700.0000|98.0000|106"},
+        {"a euro invoice among the partner's, for a dollar line", 2, 0, "СЧ-2", true, nullptr},
+        {"a euro invoice among all, for a dollar line", 2, 1, "СЧ-3", true, nullptr},
+        {"a dollar invoice for a dollar line", 2, 0, "СЧ-1", false, "USD|5|61|СЧ-1|05.03.2024|900.0000|90.0000|105"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = Rows(lineSql.arg(Physical("OPLATA")).arg(c.line)).join(u'\n');
+        QStringList offered;
+        auto seen = WhenModalWindow([](QWidget* w) { return qobject_cast<TLookupForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto* form = static_cast<TLookupForm*>(w);
+            TXTable* rows = form->Table();
+            ASSERT_NE(rows, nullptr);
+            for (rows->First(); !rows->Eof(); rows->Next()) offered << rows->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+            ASSERT_TRUE(rows->Locate(QStringLiteral("NOM_D"), Variant(Q(c.number)), {}));
+            if (c.refused && c.choice == 0) Picture(*form, QStringLiteral("oplata_partner_documents"));
+            QTest::keyClick(&form->Grid(), Qt::Key_Return);
+        });
+        At(c.line, "NOM_D");
+        window->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window(), 5000));
+        prompts.AnswerChoice(c.choice, Q("В текущей строке задан код плательщика"));
+        if (c.refused) prompts.Answer(mrOk, Q("В документе указана другая валюта"));
+        QTest::keyClick(&window->Grid(), Qt::Key_F7);
+        QApplication::processEvents();
+        if (Lines().State() != dsBrowse) Lines().Post();
+        EXPECT_TRUE(*seen);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // The partner's documents only, or all of the type.
+        offered.sort();
+        const QStringList expected =
+            c.choice == 0 ? QStringList{Q("СЧ-1"), Q("СЧ-2")} : QStringList{Q("СЧ-1"), Q("СЧ-2"), Q("СЧ-3")};
+        EXPECT_EQ(offered, expected);
+        const QString after = Rows(lineSql.arg(Physical("OPLATA")).arg(c.line)).join(u'\n');
+        if (c.refused) {
+            EXPECT_EQ(after.toStdString(), before.toStdString());
+            EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+        } else {
+            EXPECT_EQ(after.toStdString(), std::string(c.after));
+        }
+    }
 }
