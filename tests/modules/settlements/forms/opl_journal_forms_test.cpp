@@ -18,6 +18,7 @@
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
+#include "refbooks/partner_card.h"
 #include "refbooks/spr_handlers.h"
 #include "reports/forms/tf_report_form.h"
 #include "support/modal_window.h"
@@ -1030,4 +1031,65 @@ TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
             EXPECT_EQ(after.toStdString(), std::string(c.after));
         }
     }
+}
+
+// The screen-form command on the partner's code opens the partner card: the partner kept there
+// goes into the line, and into a new line when the journal is empty; a card closed without
+// saving changes nothing.
+TEST_P(OplColumnsForms, APartnerKeptInTheCardGoesIntoTheLine)
+{
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    const TPartnerCardSteps previous = PartnerCardSteps();
+    int shown = 0;
+    bool keep = true;
+    QString name;
+    // The card names a new partner and is closed with OK, or cancelled.
+    PartnerCardSteps().ShowCard = [&](TXTable& table, TTfInfo&, TSaveCod1&, bool) {
+        ++shown;
+        if (!keep) {
+            table.Cancel();
+            return 2;
+        }
+        table.FieldByName(Name("PL_TR", "PYR3")).SetAsString(name);
+        table.Post();
+        return 1;
+    };
+    struct TRestore {
+        TPartnerCardSteps steps;
+        ~TRestore() { PartnerCardSteps() = steps; }
+    } restore{previous};
+    const auto partnerOf = [&](const QString& who) {
+        return Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                        .arg(Name("PL_TR", "COD1"), Physical("PL_TR"), Name("PL_TR", "PYR3"), who))
+            .value(0);
+    };
+    // A line without a partner.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = 4").arg(Physical("OPLATA"), Name("OPLATA", "COD1"), Name("OPLATA", "ID")));
+    Lines().Refresh();
+    At(4, "COD1");
+    keep = false;
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Stored(4, "COD1"), QStringLiteral("NULL"));
+    keep = true;
+    name = Q("Василек");
+    At(4, "COD1");
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(shown, 2);
+    const QString code = partnerOf(name);
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(Stored(4, "COD1"), code);
+    // An empty journal: the partner's line is a new one.
+    Exec(QStringLiteral("DELETE FROM %1").arg(Physical("OPLATA")));
+    Lines().Refresh();
+    ASSERT_TRUE(Lines().IsEmpty());
+    window->Grid().SetSelectedField(&F("COD1"));
+    QApplication::processEvents();
+    name = Q("Ландыш");
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2").arg(Name("OPLATA", "COD1"), Physical("OPLATA"))), QStringList{partnerOf(name)});
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
 }
