@@ -18,6 +18,11 @@
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
+#include "documents/doc_new_current.h"
+#include "documents/doc_open.h"
+#include "documents/doc_save_info.h"
+#include "documents/ree_handlers.h"
+#include "documents/ree_new_rows.h"
 #include "refbooks/partner_card.h"
 #include "refbooks/spr_handlers.h"
 #include "reports/forms/tf_report_form.h"
@@ -71,6 +76,42 @@ void Picture(QWidget& w, const QString& name)
     QDir().mkpath(folder);
     w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
+
+// The shipped common places, which a found document is loaded into, for the test's length.
+struct TShippedPlaces {
+    TMBases bases;
+    TMBases* previous;
+    explicit TShippedPlaces(const QString& file) : bases((WriteDefaultPlaces(file, {}), file)), previous(SetMBases(&bases))
+    {
+        DropStandardRegister();
+    }
+    ~TShippedPlaces()
+    {
+        SetMBases(previous);
+        DropStandardRegister();
+    }
+};
+
+// The shipped table types (a register's windows stand on them) for the test's length.
+struct TShippedTypes {
+    QString previous;
+    explicit TShippedTypes(const QString& file) : previous(GetTTypeMan()->FileName)
+    {
+        QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), file + QStringLiteral(".TXT"));
+        TConfigBase store;
+        store.Create(file);
+        store.SetSign(2, QStringLiteral("TT"));
+        store.ImportText(file + QStringLiteral(".TXT"));
+        store.Close();
+        GetTTypeMan()->FileName = file;
+        GetTTypeMan()->Loaded = false;
+    }
+    ~TShippedTypes()
+    {
+        GetTTypeMan()->FileName = previous;
+        GetTTypeMan()->Loaded = false;
+    }
+};
 
 }  // namespace
 
@@ -592,6 +633,14 @@ protected:
         return rows.value(0);
     }
 
+    // The journal's windows closed while the test's table types still stand.
+    void CloseWindows()
+    {
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        QApplication::processEvents();
+        window = nullptr;
+    }
+
     TTfWndForm* window = nullptr;
 };
 
@@ -876,18 +925,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, OplColumnsForms, ::testing::Values(TestDriver:
 // document in another currency than the line's is refused with the line's edit.
 TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
 {
-    // The shipped common places, which a found document is loaded into.
-    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
-    struct TPlaces {
-        TMBases bases;
-        TMBases* previous;
-        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
-        ~TPlaces()
-        {
-            SetMBases(previous);
-            DropStandardRegister();
-        }
-    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
     TTblInfo docs;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
     docs.ServerKind = static_cast<quint8>(ServerKind());
@@ -922,17 +960,7 @@ TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
 // a line without a currency takes the document's.
 TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
 {
-    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
-    struct TPlaces {
-        TMBases bases;
-        TMBases* previous;
-        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
-        ~TPlaces()
-        {
-            SetMBases(previous);
-            DropStandardRegister();
-        }
-    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
     // The register of the test's invoices carries the document's currency and rate.
     TTblInfo docs;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
@@ -955,28 +983,7 @@ TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
         Exec(QStringLiteral("INSERT INTO %1 (ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, VALCOD, VALCURS) VALUES (%2)")
                  .arg(Physical("DOC_OC"), Q(row)));
     // The register's look-up window stands on the shipped table types.
-    const QString types = dir.File(QStringLiteral("TBLTYPES.DAT"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), types + QStringLiteral(".TXT")));
-    {
-        TConfigBase store;
-        ASSERT_TRUE(store.Create(types));
-        store.SetSign(2, QStringLiteral("TT"));
-        store.ImportText(types + QStringLiteral(".TXT"));
-        store.Close();
-    }
-    struct TTypes {
-        QString previous;
-        explicit TTypes(const QString& file) : previous(GetTTypeMan()->FileName)
-        {
-            GetTTypeMan()->FileName = file;
-            GetTTypeMan()->Loaded = false;
-        }
-        ~TTypes()
-        {
-            GetTTypeMan()->FileName = previous;
-            GetTTypeMan()->Loaded = false;
-        }
-    } typesFile(types);
+    const TShippedTypes types(dir.File(QStringLiteral("TBLTYPES.DAT")));
     Exec(QStringLiteral("UPDATE %1 SET KOD = 'USD', NOM_D = NULL WHERE ID = 2").arg(Physical("OPLATA")));
     Exec(QStringLiteral("UPDATE %1 SET TIP_D = 5, CONTROL = '+' WHERE ID = 4").arg(Physical("OPLATA")));
     Lines().Refresh();
@@ -1031,6 +1038,7 @@ TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
             EXPECT_EQ(after.toStdString(), std::string(c.after));
         }
     }
+    CloseWindows();
 }
 
 // The screen-form command on the partner's code opens the partner card: the partner kept there
@@ -1092,4 +1100,134 @@ TEST_P(OplColumnsForms, APartnerKeptInTheCardGoesIntoTheLine)
     if (Lines().State() != dsBrowse) Lines().Post();
     EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2").arg(Name("OPLATA", "COD1"), Physical("OPLATA"))), QStringList{partnerOf(name)});
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The screen form of a register's document: what it was opened on is noted, and OK stores the
+// document as the real form's OK does.
+class StoringForm final : public TDocScreenForm {
+public:
+    StoringForm(TMasOb& array, QStringList& log, bool store) : array_(array), log_(log), store_(store) {}
+    void InstallPrint(TDokSaveInfo&) override {}
+    bool LoadForm(const QString&) override { return true; }
+    bool GridOf(TMesto&, TDocGrid&) override { return false; }
+    void InstallStoreAndClose(TDokSaveInfo& save) override { save_ = &save; }
+    void SetViewMode(const QString&) override {}
+    int Show(bool newDoc) override
+    {
+        QStringList seen{newDoc ? QStringLiteral("new") : QStringLiteral("open")};
+        for (const char* name : {"DOC@ID", "DOC@TYP_D", "DOC@SODER", "PLAT@COD1"})
+            seen << (array_.FindMesto(QLatin1String(name)) ? array_.GetValue(QLatin1String(name), TMValue()).AsString().trimmed()
+                                                            : QStringLiteral("-"));
+        log_ << seen.join(u'|');
+        if (!store_ || !save_) return 2;
+        TDokStoreRequest request;
+        request.Array = &array_;
+        return save_->Store(request) ? 1 : 2;
+    }
+
+private:
+    TMasOb& array_;
+    QStringList& log_;
+    bool store_;
+    TDokSaveInfo* save_ = nullptr;
+};
+
+}  // namespace
+
+// The screen-form command on a filled slot opens the slot's document in its register's form;
+// "DOUBLE" makes a new document by it, which OK stores in the register as a document of its own
+// with the slot's document's contents; the journal's line stays as it was.
+TEST_P(OplColumnsForms, ASlotsDocumentIsOpenedAndANewOneMadeByIt)
+{
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
+    const TShippedTypes types(dir.File(QStringLiteral("TBLTYPES.DAT")));
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    // The tables a document's store consults, empty.
+    for (const char* alias : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS"}) {
+        TTblInfo info;
+        if (!GetTblMan()->GetTblInfo(QLatin1String(alias), info)) continue;
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QLatin1String(alias));
+        ASSERT_NO_THROW(t.CreateTable(false, true)) << alias;
+    }
+    Exec(QStringLiteral("INSERT INTO %1 (ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, SODER) VALUES (71, 5, 'СЧ-7', '2024-03-05', 105, 400, '%2')")
+             .arg(Physical("DOC_OC"), Q("Услуги связи")));
+    Exec(QStringLiteral("UPDATE %1 SET ID_D = 71, NOM_D = '%2' WHERE ID = 2").arg(Physical("OPLATA"), Q("СЧ-7")));
+    // The type's documents have the acts' screen form.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = 'OC_AKT;AKT_OS4' WHERE %3 = 5").arg(Physical("SPR_DOK"), Name("SPR_DOK", "NAME_SD"), Name("SPR_DOK", "TIP")));
+    Lines().Refresh();
+    GetTblMan()->CloseLookupTables(true);
+    // The registers' handlers as the program's start-up installs them: a new row of a register
+    // takes its type from the register.
+    struct TRestore {
+        TDocOpenSeams open = DocOpenSeams();
+        TNewDocTypeSteps type = NewDocTypeSteps();
+        TReeHandlerSteps ree = ReeHandlerSteps();
+        TRestore()
+        {
+            InitReeHandlers();
+            InstallRegisterNewRows();
+        }
+        ~TRestore()
+        {
+            DoneReeHandlers();
+            DocOpenSeams() = open;
+            NewDocTypeSteps() = type;
+            ReeHandlerSteps() = ree;
+        }
+    } restore;
+    QStringList shown;
+    bool store = false;
+    DocOpenSeams().MakeForm = [&](TMasOb& array) { return std::make_unique<StoringForm>(array, shown, store); };
+    // The new document's type: the basis's own.
+    NewDocTypeSteps().AskType = [](TNewDocTypeQuestion& q) {
+        q.NewType = q.Proposed != 0 ? q.Proposed : q.BasisType;
+        qint32 code = q.NewType;
+        GetReeInfo(code, riQuiet, q.NewInfo);
+        code = q.BasisType;
+        GetReeInfo(code, riQuiet, q.BasisInfo);
+        q.Ticked = false;
+    };
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    const QString lineSql = QStringLiteral("SELECT * FROM %1 WHERE ID = 2").arg(Physical("OPLATA"));
+    const QStringList line = Rows(lineSql);
+    const QString docsSql = QStringLiteral("SELECT ID, TYP_D, SODER, PLAT FROM %1 ORDER BY ID").arg(Physical("DOC_OC"));
+    // Opened: the slot's document itself.
+    At(2, "NOM_D");
+    com->OnCallScrForm()(*com);
+    EXPECT_EQ(shown, QStringList{Q("open|71|5|Услуги связи|105")});
+    // A new one by it, closed without storing: nothing is written.
+    shown.clear();
+    At(2, "SUM_D");
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"new|")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(Q("|5|Услуги связи|105"))) << shown[0].toStdString();
+    EXPECT_EQ(Rows(docsSql), QStringList{Q("71|5|Услуги связи|105")});
+    // Stored: a document of its own in the register.
+    store = true;
+    At(2, "NOM_D");
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    const QStringList stored = Rows(docsSql);
+    ASSERT_EQ(stored.size(), 2) << stored.join(u'\n').toStdString();
+    // The slot's document as it was, and the new one with a key of its own.
+    EXPECT_TRUE(stored.contains(Q("71|5|Услуги связи|105"))) << stored.join(u'\n').toStdString();
+    const QString made = stored[0].startsWith(u"71|") ? stored[1] : stored[0];
+    EXPECT_NE(made.section(u'|', 0, 0), QStringLiteral("71"));
+    EXPECT_EQ(made.section(u'|', 1).toStdString(), Q("5|Услуги связи|105").toStdString());
+    EXPECT_EQ(Rows(lineSql), line);
+    EXPECT_EQ(F("ID").AsInteger(), 2);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    CloseWindows();
 }
