@@ -895,6 +895,12 @@ TEST_P(OplColumnsForms, F7OnARateTakesTheRateChosenInTheBook)
         Activate();
         QTest::keyClick(&window->Grid(), Qt::Key_F7);
         QApplication::processEvents();
+        // The number stands in the cell's editor: Enter keeps it, as the operator does.
+        if (window->Grid().EditorMode()) {
+            QWidget* editor = QApplication::focusWidget();
+            QTest::keyClick(editor ? editor : &window->Grid(), Qt::Key_Return);
+        }
+        QApplication::processEvents();
         if (Lines().State() != dsBrowse) Lines().Post();
         EXPECT_TRUE(*seen);
         return rates;
@@ -997,10 +1003,10 @@ TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
         const char* after;  // KOD|TIP_D|ID_D|NOM_D|DATA_D|SUM_D|KURS_D|COD1, when taken
     };
     const std::vector<Case> cases = {
-        {"a euro invoice for a line without a currency", 4, 1, "СЧ-3", false, "EUR|5|63|СЧ-3|07.03.2024|700.0000|98.0000|106"},
         {"a euro invoice among the partner's, for a dollar line", 2, 0, "СЧ-2", true, nullptr},
         {"a euro invoice among all, for a dollar line", 2, 1, "СЧ-3", true, nullptr},
         {"a dollar invoice for a dollar line", 2, 0, "СЧ-1", false, "USD|5|61|СЧ-1|05.03.2024|900.0000|90.0000|105"},
+        {"a euro invoice for a line without a currency", 4, 1, "СЧ-3", false, "EUR|5|63|СЧ-3|07.03.2024|700.0000|98.0000|106"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1021,6 +1027,12 @@ TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
         prompts.AnswerChoice(c.choice, Q("В текущей строке задан код плательщика"));
         if (c.refused) prompts.Answer(mrOk, Q("В документе указана другая валюта"));
         QTest::keyClick(&window->Grid(), Qt::Key_F7);
+        QApplication::processEvents();
+        // The number stands in the cell's editor: Enter keeps it, as the operator does.
+        if (window->Grid().EditorMode()) {
+            QWidget* editor = QApplication::focusWidget();
+            QTest::keyClick(editor ? editor : &window->Grid(), Qt::Key_Return);
+        }
         QApplication::processEvents();
         if (Lines().State() != dsBrowse) Lines().Post();
         EXPECT_TRUE(*seen);
