@@ -13716,6 +13716,79 @@ MONTH_STEP(TheAccountantPicksADemandByF7AndColoursThePayments)
     EXPECT_TRUE(card);
     if (lines.State() != dsBrowse) lines.Cancel();
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE COD1 IS NULL")), QStringLiteral("1"));
+    // Again, a new partner named in the card and kept with OK: the line takes his code.
+    const int newPartner = Scalar(QStringLiteral("SELECT MAX(COD1) FROM PL_TR")).toInt() + 1;
+    QString offeredCode;
+    auto named = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        auto& form = *qobject_cast<TInterpForm*>(w);
+        offeredCode = Edit(form, "eCOD1")->text().trimmed();
+        EnterInto(Edit(form, "ePYR3"), S("ООО «Расчетный партнер»"));
+        s.Picture(QStringLiteral("settlements_partner_card_new"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("COD1")));
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *named; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    if (lines.State() != dsBrowse) lines.Post();
+    EXPECT_EQ(offeredCode, QString::number(newPartner));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(newPartner)).trimmed(), S("ООО «Расчетный партнер»"));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT COD1, TIP_D, ID_D, NOM_D FROM OPLATA")),
+              RowsOf(QStringLiteral("SELECT %1, TYP_D, ID, NOM_D FROM DOC_OC WHERE ID = %2").arg(newPartner).arg(act)));
+    const QString lineRow = QStringLiteral("SELECT COD1, CONTROL, N_DOG_M, TIP_D, ID_D, NOM_D, DATA_D, SUM_D, NOMP_D FROM OPLATA");
+    const QStringList line = RowsOf(lineRow);
+
+    // F9 on the contract's column: the journal's own screen form opens on the line.
+    QString shownLine;
+    auto own = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        auto& form = *qobject_cast<TInterpForm*>(w);
+        shownLine = QStringList{form.windowTitle(), Edit(form, "eCOD1")->text().trimmed(), Edit(form, "eNOM_D")->text().trimmed()}
+                        .join(u'|');
+        s.Picture(QStringLiteral("settlements_line_form"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("N_DOG_M")));
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F9);
+    EXPECT_TRUE(WaitFor([&] { return *own; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(shownLine, S("Строка журнала взаиморасчетов|%1|%2").arg(newPartner).arg(number));
+    EXPECT_EQ(RowsOf(lineRow), line);
+
+    // "Документ" on the demand's number: a new document by the act, its type asked, the new act's
+    // form over the act's contents; cancelled, nothing is written and the line stays.
+    const QString documents = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC"));
+    QString newContents;
+    std::shared_ptr<bool> newForm;
+    auto typeAsked = WhenModal<TAskTypForm>([&](TAskTypForm* d) {
+        s.Picture(QStringLiteral("settlements_new_by_demand_type"), d);
+        newForm = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+            auto& form = *qobject_cast<TInterpForm*>(w);
+            if (QLineEdit* e = Edit(form, "eSODER")) newContents = e->text().trimmed();
+            s.Picture(QStringLiteral("settlements_new_by_demand"), w);
+            s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+        });
+        d->btOK->setFocus();
+        QTest::keyClick(d->btOK, Qt::Key_Space);
+    });
+    QApplication::setActiveWindow(journal->window());
+    grid.setFocus();
+    grid.SetSelectedField(&lines.FieldByName(QStringLiteral("NOM_D")));
+    QApplication::processEvents();
+    QToolButton* newDocument = journal->Button(QStringLiteral("Tool1Btn"));
+    ASSERT_NE(newDocument, nullptr);
+    EXPECT_EQ(newDocument->text(), S("Документ"));
+    QTest::mouseClick(newDocument, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *typeAsked; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return newForm && *newForm; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(newContents, Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(act)).trimmed());
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC")), documents);
+    EXPECT_EQ(RowsOf(lineRow), line);
+    EXPECT_EQ(lines.FieldByName(QStringLiteral("ID_D")).AsString().trimmed(), act);
 
     // "Цвет" on a payment's column: the payments' background, chosen in the colour dialog.
     grid.SetSelectedField(&lines.FieldByName(QStringLiteral("SUM_F")));
@@ -13735,6 +13808,8 @@ MONTH_STEP(TheAccountantPicksADemandByF7AndColoursThePayments)
     journal->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
     GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM OPLATA"));
+    // The month's later steps find the partners as the first start left them.
+    GetTblMan()->GetDatabase(QStringLiteral("TRAMIN"))->Execute(QStringLiteral("DELETE FROM PL_TR WHERE COD1 = %1").arg(newPartner));
 }
 
 // The accountant puts a payment of the month under settlements control by Shift+F3 in its

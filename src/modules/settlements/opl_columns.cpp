@@ -22,6 +22,7 @@
 #include "refbooks/partner_card.h"
 #include "screenforms/doc_sums.h"
 #include "tableforms/mas_ob.h"
+#include "tableforms/mesto.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_com.h"
 #include "tableforms/tf_info.h"
@@ -378,6 +379,12 @@ bool TakeRequisites(TOplCargo& cargo, int slot, qint32 key, const QString& numbe
         if (controlField) SetFieldValue(*controlField, TMValue(control));
     }
     if (!TakePartner(cargo, places, control, number, wait)) return false;
+    // The places of a found document are its register's fields; a register that keeps the sum
+    // without tax only gets the sum with tax, which the slot takes, from the completion.
+    if (!places.FindMesto(QStringLiteral("SUM@SUM_DN")))
+        places.AddMesto(new TMesto(TMName(QString(), QStringLiteral("SUM_DN"), QStringLiteral("SUM_DN"), QString(),
+                                          QStringLiteral("SUM"), QString(), QString()),
+                                   0, 0));
     CompleteDocSums(places);
     if (TField* id = cargo.SlotField(slot, "ID")) id->SetAsInteger(key);
     if (TField* f = cargo.SlotField(slot, "DATA")) PlaceToField(*f, places, QStringLiteral("DOC@DATA_D"), 0);

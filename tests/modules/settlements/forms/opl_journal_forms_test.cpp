@@ -18,6 +18,12 @@
 #include "tableforms/m_bases.h"
 #include "tableforms/standard_register.h"
 #include "tableforms/forms/db_colors.h"
+#include "documents/doc_new_current.h"
+#include "documents/doc_open.h"
+#include "documents/doc_save_info.h"
+#include "documents/ree_handlers.h"
+#include "documents/ree_new_rows.h"
+#include "refbooks/partner_card.h"
 #include "refbooks/spr_handlers.h"
 #include "reports/forms/tf_report_form.h"
 #include "support/modal_window.h"
@@ -29,6 +35,7 @@
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_man.h"
 #include "tableforms/tf_refresh.h"
+#include "tableforms/tt_man.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +76,42 @@ void Picture(QWidget& w, const QString& name)
     QDir().mkpath(folder);
     w.grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
+
+// The shipped common places, which a found document is loaded into, for the test's length.
+struct TShippedPlaces {
+    TMBases bases;
+    TMBases* previous;
+    explicit TShippedPlaces(const QString& file) : bases((WriteDefaultPlaces(file, {}), file)), previous(SetMBases(&bases))
+    {
+        DropStandardRegister();
+    }
+    ~TShippedPlaces()
+    {
+        SetMBases(previous);
+        DropStandardRegister();
+    }
+};
+
+// The shipped table types (a register's windows stand on them) for the test's length.
+struct TShippedTypes {
+    QString previous;
+    explicit TShippedTypes(const QString& file) : previous(GetTTypeMan()->FileName)
+    {
+        QFile::copy(QStringLiteral(":/default/TBLTYPES.TXT"), file + QStringLiteral(".TXT"));
+        TConfigBase store;
+        store.Create(file);
+        store.SetSign(2, QStringLiteral("TT"));
+        store.ImportText(file + QStringLiteral(".TXT"));
+        store.Close();
+        GetTTypeMan()->FileName = file;
+        GetTTypeMan()->Loaded = false;
+    }
+    ~TShippedTypes()
+    {
+        GetTTypeMan()->FileName = previous;
+        GetTTypeMan()->Loaded = false;
+    }
+};
 
 }  // namespace
 
@@ -590,6 +633,14 @@ protected:
         return rows.value(0);
     }
 
+    // The journal's windows closed while the test's table types still stand.
+    void CloseWindows()
+    {
+        for (QMdiSubWindow* sub : main.area.subWindowList()) delete sub;
+        QApplication::processEvents();
+        window = nullptr;
+    }
+
     TTfWndForm* window = nullptr;
 };
 
@@ -844,6 +895,12 @@ TEST_P(OplColumnsForms, F7OnARateTakesTheRateChosenInTheBook)
         Activate();
         QTest::keyClick(&window->Grid(), Qt::Key_F7);
         QApplication::processEvents();
+        // The number stands in the cell's editor: Enter keeps it, as the operator does.
+        if (window->Grid().EditorMode()) {
+            QWidget* editor = QApplication::focusWidget();
+            QTest::keyClick(editor ? editor : &window->Grid(), Qt::Key_Return);
+        }
+        QApplication::processEvents();
         if (Lines().State() != dsBrowse) Lines().Post();
         EXPECT_TRUE(*seen);
         return rates;
@@ -874,18 +931,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, OplColumnsForms, ::testing::Values(TestDriver:
 // document in another currency than the line's is refused with the line's edit.
 TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
 {
-    // The shipped common places, which a found document is loaded into.
-    WriteDefaultPlaces(dir.File(QStringLiteral("MASOB.DAT")), {});
-    struct TPlaces {
-        TMBases bases;
-        TMBases* previous;
-        explicit TPlaces(const QString& file) : bases(file), previous(SetMBases(&bases)) { DropStandardRegister(); }
-        ~TPlaces()
-        {
-            SetMBases(previous);
-            DropStandardRegister();
-        }
-    } places(dir.File(QStringLiteral("MASOB.DAT")));
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
     TTblInfo docs;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
     docs.ServerKind = static_cast<quint8>(ServerKind());
@@ -902,7 +948,7 @@ TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
     Type("NOM_D", Q("СЧ-1"));
     if (Lines().State() != dsBrowse) Lines().Post();
     for (const auto& [alias, stored] : std::vector<std::pair<const char*, const char*>>{
-             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
+             {"NOM_D", "СЧ-1"}, {"ID_D", "51"}, {"DATA_D", "05.03.2024"}, {"SUM_D", "500.0000"}, {"COD1", "105"}, {"NOMP_D", "NULL"}})
         EXPECT_EQ(Stored(2, alias), Q(stored)) << alias;
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
     // A number the register does not hold: told by the search, the number back.
@@ -912,4 +958,288 @@ TEST_P(OplColumnsForms, ATypedNumberTakesItsDocumentFromTheRegister)
     if (Lines().State() != dsBrowse) Lines().Post();
     EXPECT_EQ(Stored(1, "NOM_D"), Q("С-1"));
     EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+// F7 on a slot's number picks the document in its type's register, through the partner's
+// documents or all of them: a document in another currency than the line's is refused with the
+// line's edit (the line as it was), one in the line's currency brings its key, rate and sum, and
+// a line without a currency takes the document's.
+TEST_P(OplColumnsForms, ADocumentPickedByF7InAnotherCurrencyIsRefused)
+{
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
+    // The register of the test's invoices carries the document's currency and rate.
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    for (const auto& [name, place, kind, length, decimals] : std::vector<std::tuple<const char*, const char*, int, int, int>>{
+             {"VALCOD", "VAL@VALCOD", 1, 3, 0}, {"VALCURS", "VAL@VALCURS", 0, 12, 4}}) {
+        TTblField* f = docs.Fields.Add();
+        f->FieldName = f->Alias = QLatin1String(name);
+        f->ElementName = QLatin1String(place);
+        f->Kind = quint8(kind);
+        f->Length = length;
+        f->Decimals = decimals;
+    }
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    for (const char* row : {"61, 5, 'СЧ-1', '2024-03-05', 105, 900, 'USD', 90", "62, 5, 'СЧ-2', '2024-03-06', 105, 800, 'EUR', 99",
+                            "63, 5, 'СЧ-3', '2024-03-07', 106, 700, 'EUR', 98"})
+        Exec(QStringLiteral("INSERT INTO %1 (ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, VALCOD, VALCURS) VALUES (%2)")
+                 .arg(Physical("DOC_OC"), Q(row)));
+    // The register's look-up window stands on the shipped table types.
+    const TShippedTypes types(dir.File(QStringLiteral("TBLTYPES.DAT")));
+    Exec(QStringLiteral("UPDATE %1 SET KOD = 'USD', NOM_D = NULL WHERE ID = 2").arg(Physical("OPLATA")));
+    Exec(QStringLiteral("UPDATE %1 SET TIP_D = 5, CONTROL = '+' WHERE ID = 4").arg(Physical("OPLATA")));
+    Lines().Refresh();
+    const QString lineSql = QStringLiteral("SELECT KOD, TIP_D, ID_D, NOM_D, DATA_D, SUM_D, KURS_D, COD1 FROM %1 WHERE ID = %2");
+    struct Case {
+        const char* what;
+        int line;
+        int choice;  // "Как будем выбирать документ?"
+        const char* number;
+        bool refused;
+        const char* after;  // KOD|TIP_D|ID_D|NOM_D|DATA_D|SUM_D|KURS_D|COD1, when taken
+    };
+    const std::vector<Case> cases = {
+        {"a euro invoice among the partner's, for a dollar line", 2, 0, "СЧ-2", true, nullptr},
+        {"a euro invoice among all, for a dollar line", 2, 1, "СЧ-3", true, nullptr},
+        {"a dollar invoice for a dollar line", 2, 0, "СЧ-1", false, "USD|5|61|СЧ-1|05.03.2024|900.0000|90.0000|105"},
+        {"a euro invoice for a line without a currency", 4, 1, "СЧ-3", false, "EUR|5|63|СЧ-3|07.03.2024|700.0000|98.0000|106"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = Rows(lineSql.arg(Physical("OPLATA")).arg(c.line)).join(u'\n');
+        QStringList offered;
+        auto seen = WhenModalWindow([](QWidget* w) { return qobject_cast<TLookupForm*>(w) != nullptr; }, [&](QWidget* w) {
+            auto* form = static_cast<TLookupForm*>(w);
+            TXTable* rows = form->Table();
+            ASSERT_NE(rows, nullptr);
+            for (rows->First(); !rows->Eof(); rows->Next()) offered << rows->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed();
+            ASSERT_TRUE(rows->Locate(QStringLiteral("NOM_D"), Variant(Q(c.number)), {}));
+            if (c.refused && c.choice == 0) Picture(*form, QStringLiteral("oplata_partner_documents"));
+            QTest::keyClick(&form->Grid(), Qt::Key_Return);
+        });
+        At(c.line, "NOM_D");
+        window->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window->window(), 5000));
+        prompts.AnswerChoice(c.choice, Q("В текущей строке задан код плательщика"));
+        if (c.refused) prompts.Answer(mrOk, Q("В документе указана другая валюта"));
+        QTest::keyClick(&window->Grid(), Qt::Key_F7);
+        QApplication::processEvents();
+        // The number stands in the cell's editor: Enter keeps it, as the operator does.
+        if (window->Grid().EditorMode()) {
+            QWidget* editor = QApplication::focusWidget();
+            QTest::keyClick(editor ? editor : &window->Grid(), Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        if (Lines().State() != dsBrowse) Lines().Post();
+        EXPECT_TRUE(*seen);
+        EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+        // The partner's documents only, or all of the type.
+        offered.sort();
+        const QStringList expected =
+            c.choice == 0 ? QStringList{Q("СЧ-1"), Q("СЧ-2")} : QStringList{Q("СЧ-1"), Q("СЧ-2"), Q("СЧ-3")};
+        EXPECT_EQ(offered, expected);
+        const QString after = Rows(lineSql.arg(Physical("OPLATA")).arg(c.line)).join(u'\n');
+        if (c.refused) {
+            EXPECT_EQ(after.toStdString(), before.toStdString());
+            EXPECT_EQ(prompts.shown().back().kind, TMsgKind::Warning);
+        } else {
+            EXPECT_EQ(after.toStdString(), std::string(c.after));
+        }
+    }
+    CloseWindows();
+}
+
+// The screen-form command on the partner's code opens the partner card: the partner kept there
+// goes into the line, and into a new line when the journal is empty; a card closed without
+// saving changes nothing.
+TEST_P(OplColumnsForms, APartnerKeptInTheCardGoesIntoTheLine)
+{
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    const TPartnerCardSteps previous = PartnerCardSteps();
+    int shown = 0;
+    bool keep = true;
+    QString name;
+    // The card names a new partner and is closed with OK, or cancelled.
+    PartnerCardSteps().ShowCard = [&](TXTable& table, TTfInfo&, TSaveCod1&, bool) {
+        ++shown;
+        if (!keep) {
+            table.Cancel();
+            return 2;
+        }
+        table.FieldByName(Name("PL_TR", "PYR3")).SetAsString(name);
+        table.Post();
+        return 1;
+    };
+    struct TRestore {
+        TPartnerCardSteps steps;
+        ~TRestore() { PartnerCardSteps() = steps; }
+    } restore{previous};
+    const auto partnerOf = [&](const QString& who) {
+        return Rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'")
+                        .arg(Name("PL_TR", "COD1"), Physical("PL_TR"), Name("PL_TR", "PYR3"), who))
+            .value(0);
+    };
+    // A line without a partner.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = 4").arg(Physical("OPLATA"), Name("OPLATA", "COD1"), Name("OPLATA", "ID")));
+    Lines().Refresh();
+    At(4, "COD1");
+    keep = false;
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Stored(4, "COD1"), QStringLiteral("NULL"));
+    keep = true;
+    name = Q("Василек");
+    At(4, "COD1");
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(shown, 2);
+    const QString code = partnerOf(name);
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(Stored(4, "COD1"), code);
+    // An empty journal: the partner's line is a new one.
+    Exec(QStringLiteral("DELETE FROM %1").arg(Physical("OPLATA")));
+    Lines().Refresh();
+    ASSERT_TRUE(Lines().IsEmpty());
+    window->Grid().SetSelectedField(&F("COD1"));
+    QApplication::processEvents();
+    name = Q("Ландыш");
+    com->OnCallScrForm()(*com);
+    if (Lines().State() != dsBrowse) Lines().Post();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT %1 FROM %2").arg(Name("OPLATA", "COD1"), Physical("OPLATA"))), QStringList{partnerOf(name)});
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+}
+
+namespace {
+
+// The screen form of a register's document: what it was opened on is noted, and OK stores the
+// document as the real form's OK does.
+class StoringForm final : public TDocScreenForm {
+public:
+    StoringForm(TMasOb& array, QStringList& log, bool store) : array_(array), log_(log), store_(store) {}
+    void InstallPrint(TDokSaveInfo&) override {}
+    bool LoadForm(const QString&) override { return true; }
+    bool GridOf(TMesto&, TDocGrid&) override { return false; }
+    void InstallStoreAndClose(TDokSaveInfo& save) override { save_ = &save; }
+    void SetViewMode(const QString&) override {}
+    int Show(bool newDoc) override
+    {
+        QStringList seen{newDoc ? QStringLiteral("new") : QStringLiteral("open")};
+        for (const char* name : {"DOC@ID", "DOC@TYP_D", "DOC@SODER", "PLAT@COD1"})
+            seen << (array_.FindMesto(QLatin1String(name)) ? array_.GetValue(QLatin1String(name), TMValue()).AsString().trimmed()
+                                                            : QStringLiteral("-"));
+        log_ << seen.join(u'|');
+        if (!store_ || !save_) return 2;
+        TDokStoreRequest request;
+        request.Array = &array_;
+        return save_->Store(request) ? 1 : 2;
+    }
+
+private:
+    TMasOb& array_;
+    QStringList& log_;
+    bool store_;
+    TDokSaveInfo* save_ = nullptr;
+};
+
+}  // namespace
+
+// The screen-form command on a filled slot opens the slot's document in its register's form;
+// "DOUBLE" makes a new document by it, which OK stores in the register as a document of its own
+// with the slot's document's contents; the journal's line stays as it was.
+TEST_P(OplColumnsForms, ASlotsDocumentIsOpenedAndANewOneMadeByIt)
+{
+    const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
+    const TShippedTypes types(dir.File(QStringLiteral("TBLTYPES.DAT")));
+    TTblInfo docs;
+    ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
+    docs.ServerKind = static_cast<quint8>(ServerKind());
+    GetTblMan()->SaveTblInfo(docs, false);
+    TXTable register_;
+    register_.SetTblAlias(QStringLiteral("DOC_OC"));
+    ASSERT_NO_THROW(register_.CreateTable(false, true));
+    // The tables a document's store consults, empty.
+    for (const char* alias : {"LST_MIRRORS", "LST_METHODS", "LST_MDATASETS", "LST_MFIELDS", "LST_MLINKS"}) {
+        TTblInfo info;
+        if (!GetTblMan()->GetTblInfo(QLatin1String(alias), info)) continue;
+        info.ServerKind = static_cast<quint8>(ServerKind());
+        GetTblMan()->SaveTblInfo(info, false);
+        TXTable t;
+        t.SetTblAlias(QLatin1String(alias));
+        ASSERT_NO_THROW(t.CreateTable(false, true)) << alias;
+    }
+    Exec(QStringLiteral("INSERT INTO %1 (ID, TYP_D, NOM_D, DATA_D, PLAT, SUMMA, SODER) VALUES (71, 5, 'СЧ-7', '2024-03-05', 105, 400, '%2')")
+             .arg(Physical("DOC_OC"), Q("Услуги связи")));
+    Exec(QStringLiteral("UPDATE %1 SET ID_D = 71, NOM_D = '%2' WHERE ID = 2").arg(Physical("OPLATA"), Q("СЧ-7")));
+    // The type's documents have the acts' screen form.
+    Exec(QStringLiteral("UPDATE %1 SET %2 = 'OC_AKT;AKT_OS4' WHERE %3 = 5").arg(Physical("SPR_DOK"), Name("SPR_DOK", "NAME_SD"), Name("SPR_DOK", "TIP")));
+    Lines().Refresh();
+    GetTblMan()->CloseLookupTables(true);
+    // The registers' handlers as the program's start-up installs them: a new row of a register
+    // takes its type from the register.
+    struct TRestore {
+        TDocOpenSeams open = DocOpenSeams();
+        TNewDocTypeSteps type = NewDocTypeSteps();
+        TReeHandlerSteps ree = ReeHandlerSteps();
+        TRestore()
+        {
+            InitReeHandlers();
+            InstallRegisterNewRows();
+        }
+        ~TRestore()
+        {
+            DoneReeHandlers();
+            DocOpenSeams() = open;
+            NewDocTypeSteps() = type;
+            ReeHandlerSteps() = ree;
+        }
+    } restore;
+    QStringList shown;
+    bool store = false;
+    DocOpenSeams().MakeForm = [&](TMasOb& array) { return std::make_unique<StoringForm>(array, shown, store); };
+    // The new document's type: the basis's own.
+    NewDocTypeSteps().AskType = [](TNewDocTypeQuestion& q) {
+        q.NewType = q.Proposed != 0 ? q.Proposed : q.BasisType;
+        qint32 code = q.NewType;
+        GetReeInfo(code, riQuiet, q.NewInfo);
+        code = q.BasisType;
+        GetReeInfo(code, riQuiet, q.BasisInfo);
+        q.Ticked = false;
+    };
+    TTfCom* com = window->LinkCom();
+    ASSERT_NE(com, nullptr);
+    const QString lineSql = QStringLiteral("SELECT * FROM %1 WHERE ID = 2").arg(Physical("OPLATA"));
+    const QStringList line = Rows(lineSql);
+    const QString docsSql = QStringLiteral("SELECT ID, TYP_D, SODER, PLAT FROM %1 ORDER BY ID").arg(Physical("DOC_OC"));
+    // Opened: the slot's document itself.
+    At(2, "NOM_D");
+    com->OnCallScrForm()(*com);
+    EXPECT_EQ(shown, QStringList{Q("open|71|5|Услуги связи|105")});
+    // A new one by it, closed without storing: nothing is written.
+    shown.clear();
+    At(2, "SUM_D");
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith(u"new|")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].endsWith(Q("|5|Услуги связи|105"))) << shown[0].toStdString();
+    EXPECT_EQ(Rows(docsSql), QStringList{Q("71|5|Услуги связи|105")});
+    // Stored: a document of its own in the register.
+    store = true;
+    At(2, "NOM_D");
+    com->OnCustButtonClick(*com, QStringLiteral("DOUBLE"));
+    const QStringList stored = Rows(docsSql);
+    ASSERT_EQ(stored.size(), 2) << stored.join(u'\n').toStdString();
+    // The slot's document as it was, and the new one with a key of its own.
+    EXPECT_TRUE(stored.contains(Q("71|5|Услуги связи|105"))) << stored.join(u'\n').toStdString();
+    const QString made = stored[0].startsWith(u"71|") ? stored[1] : stored[0];
+    EXPECT_NE(made.section(u'|', 0, 0), QStringLiteral("71"));
+    EXPECT_EQ(made.section(u'|', 1).toStdString(), Q("5|Услуги связи|105").toStdString());
+    EXPECT_EQ(Rows(lineSql), line);
+    EXPECT_EQ(F("ID").AsInteger(), 2);
+    EXPECT_TRUE(prompts.AllAnswered()) << prompts.Texts().join(u'\n').toStdString();
+    CloseWindows();
 }
