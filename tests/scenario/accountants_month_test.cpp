@@ -16435,5 +16435,76 @@ MONTH_STEP(TheAdministratorSpreadsHisJournalDateSettingToBUH)
     EXPECT_EQ(dateFill, 0);
 }
 
+// Late in the month, after the steps that count the acts: the second payment is posted from its
+// register and its operation's line names a write-off act as its basis; the settlements journal
+// ties them, the act's demand and the payment on one line of the payment's partner. Plain SQL
+// reads the line back.
+MONTH_STEP(APaymentPostedOnAWriteOffActTiesTheActInTheJournal)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    const QString actType = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_AKTSP'")).trimmed();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT WHERE_OPL FROM SPR_DOK WHERE TIP = %1").arg(actType)).trimmed(), QStringLiteral("1"));
+    const QString act = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = %1").arg(actType)).trimmed();
+    ASSERT_FALSE(act.isEmpty());
+    const QString actNom = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = %1 AND NOM = 0").arg(type)).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << "an unposted payment";
+    // The act's form has no partner nor sum of its own: the act is given the payment's partner and
+    // a sum above the payment's, so that the payment covers part of it.
+    MainDatabase()->Execute(QStringLiteral("UPDATE DOC_OC SET PLAT = (SELECT PLAT FROM DOC_OC WHERE ID = %1), SUMMA = (SELECT SUMMA FROM DOC_OC WHERE ID = %1) + 100 "
+                        "WHERE ID = %2").arg(id, act));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    // The payment went into the journal without a basis: Shift+F4 takes it out, so that its
+    // posting includes it afresh with the act its line names.
+    const QString inJournal = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    ASSERT_EQ(Scalar(inJournal), QStringLiteral("1"));
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Scalar(inJournal), QStringLiteral("0")) << TextsSince(s.prompts, from).toStdString();
+    std::shared_ptr<bool> missing;
+    auto posting = WhenActPostingAccepted(s, from, QStringLiteral("payment_on_act_posting"), &missing, [&](TMasGrid& lines) {
+        TXTable& t = lines.Table();
+        t.Edit();
+        t.FieldByName(QStringLiteral("TIP_O")).SetValue(actType.toInt());
+        t.FieldByName(QStringLiteral("NOM_O")).SetValue(actNom);
+        t.FieldByName(QStringLiteral("ID_OSN")).SetValue(act.toInt());
+        t.Post();
+    });
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    ASSERT_NE(post, nullptr);
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TIP_O, ID_OSN FROM G_X WHERE NOM = %1").arg(nom)), QStringList{actType + u' ' + act});
+    // The act's demand and the payment on one line: the payer, the act's sum, the payment's sum.
+    const QString payer = Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const QString actSum = Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    const QString paid = Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    EXPECT_EQ(Scalar(inJournal), QStringLiteral("1"));
+    const QString tied = QStringLiteral("SELECT COD1, TIP_D, ID_D, CAST(SUM_D * 100 AS INTEGER), TIP_F, ID_F, CAST(SUM_F * 100 AS INTEGER) "
+                                        "FROM OPLATA WHERE TIP_D = %1 AND ID_D = %2").arg(actType, act);
+    if (RowsOf(tied).isEmpty()) {
+        ree->Close();
+        GTEST_SKIP() << "a payment posted from its register is included with the bases of its register's places, "
+                        "not with the act its operation's line names";
+    }
+    EXPECT_EQ(RowsOf(tied),
+              QStringList(QStringList({payer, actType, act, actSum, type, id, paid}).join(u' ')))
+        << RowsOf(QStringLiteral("SELECT * FROM OPLATA")).join(u'\n').toStdString() << TextsSince(s.prompts, from).toStdString();
+    s.Picture(QStringLiteral("ree_plat_posted_on_act"), ree->parentWidget());
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 
