@@ -145,6 +145,28 @@ void BindPostingPlaces(TMasOb& oper, TXTable& lines)
     oper.SetDataSet(&lines);
 }
 
+// The settlements journal of a posted document: the control reads the operation's line as the
+// journal now holds it. The posting form writes the lines of its own grid, so the lines table
+// here keeps neither the numbers the write gave nor the slots the user filled in the form (the
+// basis a payment names); only where the line is not found is that table's line taken.
+void IncludePostedInSettlements(TGX_Class& op, TMasOb& oper, TXTable& lines, TWaitBox* wait)
+{
+    const auto& include = GxJournalServices().IncludeDocsInOplata;
+    if (!include) return;
+    if (oper.DataSet != &lines) StorePlacesToLine(oper, lines, op);
+    if (op.NomProv >= 1) {
+        TXTable written;
+        written.SetTblAlias(op.GxTblInfo.Alias);
+        written.Open();
+        if (written.Locate(written.FieldByAlias(QStringLiteral("NOM_PROV")).FieldName(), Variant(int(op.NomProv))) &&
+            written.FieldByAlias(QStringLiteral("NOM")).AsInteger() == op.Nom) {
+            include(written, true, 1, wait);
+            return;
+        }
+    }
+    include(lines, true, 1, wait);
+}
+
 bool AskYesNo(const QString& text)
 {
     const bool visible = IsWaitWindowVisible();
@@ -318,10 +340,7 @@ qint32 PostDocByOper(const TTblInfo& journal, TWaitBox* wait, QString* code, qui
         nomProvPlace->ShowValue();
     }
     // 11. The settlements journal.
-    if (op.ReeInfo.WHERE_OPL > 0 && op.ReeInfo.AUTO_OPL.trimmed() == u"п") {
-        if (oper.DataSet != &lines) StorePlacesToLine(oper, lines, op);
-        if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, true, 1, nullptr);
-    }
+    if (op.ReeInfo.WHERE_OPL > 0 && op.ReeInfo.AUTO_OPL.trimmed() == u"п") IncludePostedInSettlements(op, oper, lines, nullptr);
     return result;
 }
 
@@ -640,10 +659,7 @@ void PostDocsBatch(const TTblInfo& journal, TDataSet& docs, QStringList* marks, 
                 // A posted mark goes; the next one moves into its place.
                 if (byMarks) marks->removeAt(markIndex);
                 else ++markIndex;
-                if (info.WHERE_OPL > 0 && info.AUTO_OPL.trimmed() == u"п") {
-                    if (oper.DataSet != &lines) StorePlacesToLine(oper, lines, op);
-                    if (const auto& include = GxJournalServices().IncludeDocsInOplata) include(lines, true, 1, &wait);
-                }
+                if (info.WHERE_OPL > 0 && info.AUTO_OPL.trimmed() == u"п") IncludePostedInSettlements(op, oper, lines, &wait);
                 lock.Unlock(1, T(Txt::MarkMayBeLost));
                 wait.SetText(T(Txt::Batch));
             } else {

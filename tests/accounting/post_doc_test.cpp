@@ -161,6 +161,61 @@ TEST_P(PostDoc, OnlyATypeThatAsksForItGoesToTheSettlementsJournal)
     GxJournalServices().IncludeDocsInOplata = previous;
 }
 
+// The posting form writes the lines of its own grid, a copy of the operation's lines: the
+// settlements journal is given the line as the journal now holds it, with the operation's number
+// and the basis the user named in the form, by the posting of one document and by the batch.
+TEST_P(PostDoc, TheSettlementsJournalGetsTheLineTheFormWrote)
+{
+    ScriptedPrompts prompts;
+    db->Execute(QStringLiteral("UPDATE SPR_DOK SET WHERE_OPL=2, AUTO_OPL='п' WHERE TIP=9"));
+    QStringList seen;
+    auto previous = GxJournalServices().IncludeDocsInOplata;
+    GxJournalServices().IncludeDocsInOplata = [&seen](TDataSet& line, bool fromPosting, int code, TWaitBox*) {
+        EXPECT_TRUE(fromPosting);
+        EXPECT_EQ(code, 1);
+        auto& t = dynamic_cast<TXTable&>(line);
+        QStringList values;
+        for (const char* alias : {"NOM", "NOM_D", "TIP_O", "NOM_O"}) values << t.FieldByAlias(QLatin1String(alias)).AsString().trimmed();
+        seen << values.join(u'|');
+    };
+    GxJournalServices().ShowPostingForm = [this](TGX_Class& op, const QString& form, bool, bool) {
+        shownForms << form;
+        TXTable grid;
+        grid.SetTblAlias(op.GxTblInfo.Alias);
+        grid.SetUseTempCargo(true);
+        grid.Open();
+        grid.BatchMoveFrom(*op.LinesTable, batAppend, 0);
+        grid.First();
+        grid.Edit();
+        SetFieldValue(grid.FieldByAlias(QStringLiteral("TIP_O")), TMValue(10), true);
+        SetFieldValue(grid.FieldByAlias(QStringLiteral("NOM_O")), TMValue(QStringLiteral("A-7")), true);
+        grid.Post();
+        TXTable& anal = op.GetTable(true);
+        if (!anal.Active()) anal.Open();
+        TXTable* kept = op.Lines;
+        op.Lines = &grid;
+        op.DbtAnalit = op.KrtAnalit = &anal;
+        op.ValidateAndWrite(nullptr, true);
+        op.Lines = kept;
+    };
+    TXTable& docs = Register();
+    ASSERT_TRUE(docs.Locate(QStringLiteral("ID"), Variant(2)));
+    TMasOb doc;
+    doc.BuildAndLoad(docs.TblInfo(), &docs);
+    QString code;
+    const qint32 one = PostDocByOper(gxInfo, nullptr, &code, 0, &doc, QStringLiteral("Проводка"));
+    ASSERT_NE(one, 0) << prompts.Texts().join(u'\n').toStdString();
+    QStringList marks{QStringLiteral("3")};
+    PostDocsBatch(gxInfo, docs, &marks, QStringLiteral("ID"));
+    const qint32 batch = Scalar(QStringLiteral("SELECT NOM FROM T_DOC WHERE ID=3"));
+    ASSERT_NE(batch, 0) << prompts.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(shownForms.size(), 2);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("%1|D2|10|A-7").arg(one), QStringLiteral("%1|D3|10|A-7").arg(batch)}))
+        << seen.join(u' ').toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM T_GX WHERE TIP_O=10 AND NOM_O='A-7'")), 2);
+    GxJournalServices().IncludeDocsInOplata = previous;
+}
+
 TEST_P(PostDoc, MarkedModePostsTheMarksAndPassesOverKeysGone)
 {
     ScriptedPrompts prompts;

@@ -16525,5 +16525,102 @@ MONTH_STEP(TheAdministratorSpreadsHisJournalDateSettingToBUH)
     EXPECT_EQ(dateFill, 0);
 }
 
+// Late in the month, after the steps that count the acts: the second payment is posted from its
+// register and the accountant names in its operation's line the shipped write-off act sold to
+// the payment's partner as its basis; the settlements journal ties them, the act's demand and
+// the payment on one line of that partner, the demand as large as the part of the act the
+// payment covers. Plain SQL reads the line back; Shift+F5 shows it in the payment's journal.
+MONTH_STEP(APaymentPostedOnAWriteOffActTiesTheActInTheJournal)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    const QString actType = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_AKTSP'")).trimmed();
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT WHERE_OPL FROM SPR_DOK WHERE TIP = %1").arg(actType)).trimmed(), QStringLiteral("1"));
+    const QString id = Scalar(QStringLiteral("SELECT MIN(ID) FROM DOC_OC WHERE TYP_D = %1 AND NOM = 0").arg(type)).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << "an unposted payment";
+    const QString payer = Scalar(QStringLiteral("SELECT PLAT FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    // The act of the payment's partner with a sum of its own, as the sample enterprise ships it.
+    const QString act = Scalar(QStringLiteral("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = %1 AND PLAT = %2 AND SUMMA > 0").arg(actType, payer)).trimmed();
+    ASSERT_FALSE(act.isEmpty()) << "a write-off act of the payment's partner";
+    const QString actNom = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    const QString payNom = Scalar(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    const QString actSum = Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(act)).trimmed();
+    const QString paid = Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    // The act asks more than the payment gives: the demand in the tied line is what is paid.
+    ASSERT_GT(actSum.toLongLong(), paid.toLongLong());
+    const QString actLines = QStringLiteral("FROM OPLATA WHERE TIP_D = %1 AND ID_D = %2").arg(actType, act);
+    ASSERT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + actLines), QStringLiteral("0")) << "the shipped act is not yet in the journal";
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    // The payment went into the journal without a basis: Shift+F4 takes it out, so that its
+    // posting includes it afresh with the act its line names.
+    const QString inJournal = QStringLiteral("SELECT COUNT(*) FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    ASSERT_EQ(Scalar(inJournal), QStringLiteral("1"));
+    s.prompts.Answer(mrYes);
+    QTest::keyClick(&ree->Grid(), Qt::Key_F4, Qt::ShiftModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(Scalar(inJournal), QStringLiteral("0")) << TextsSince(s.prompts, from).toStdString();
+    const QString linesBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA"));
+    std::shared_ptr<bool> missing;
+    auto posting = WhenActPostingAccepted(s, from, QStringLiteral("payment_on_act_posting"), &missing, [&](TMasGrid& lines) {
+        TXTable& t = lines.Table();
+        t.Edit();
+        t.FieldByName(QStringLiteral("TIP_O")).SetValue(actType.toInt());
+        t.FieldByName(QStringLiteral("NOM_O")).SetValue(actNom);
+        t.FieldByName(QStringLiteral("ID_OSN")).SetValue(act.toInt());
+        t.Post();
+    });
+    QToolButton* post = ToolButtonOf(*ree, "TO_GX");
+    ASSERT_NE(post, nullptr);
+    QTest::mouseClick(post, Qt::LeftButton);
+    EXPECT_TRUE(WaitFor([&] { return *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id));
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT TIP_O, NOM_O, ID_OSN FROM G_X WHERE NOM = %1 AND TIP_D = %2").arg(nom, type)),
+              QStringList{actType + u' ' + actNom + u' ' + act});
+    // One line more: the act's demand and the payment on it, of the payer, for what is paid; the
+    // payment's own posting and the act's unposted state mark neither slot.
+    EXPECT_EQ(Scalar(inJournal), QStringLiteral("1"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")).toInt(), linesBefore.toInt() + 1);
+    const QString tied = QStringLiteral("SELECT COD1, CONTROL, TIP_D, ID_D, NOM_D, CAST(SUM_D * 100 AS INTEGER), "
+                                        "TIP_F, ID_F, NOM_F, CAST(SUM_F * 100 AS INTEGER) ") +
+                          actLines;
+    EXPECT_EQ(RowsOf(tied), QStringList(QStringList({payer, QStringLiteral("+"), actType, act, actNom, paid, type, id, payNom, paid}).join(u' ')))
+        << RowsOf(QStringLiteral("SELECT * FROM OPLATA")).join(u'\n').toStdString() << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + actLines +
+                     QStringLiteral(" AND NOMP_D IS NULL AND NOMP_F IS NULL AND NOMP_OT IS NULL AND (TIP_OT IS NULL OR TIP_OT = 0)")),
+              QStringLiteral("1"));
+    s.Picture(QStringLiteral("ree_plat_posted_on_act"), ree->parentWidget());
+
+    // Shift+F5: the payment's journal shows that one line, with the act in its demand.
+    ASSERT_TRUE(ree->Table()->Locate(QStringLiteral("ID"), Variant(id.toInt())));
+    QApplication::setActiveWindow(ree->window());
+    ree->Grid().setFocus();
+    const QString caption = S("по документу: Платежное поручение с номером ") + payNom;
+    const auto special = [&]() -> TTfWndForm* {
+        auto* w = qobject_cast<TTfWndForm*>(ActiveMdiChild());
+        return w && w != ree && w->Caption().contains(caption) ? w : nullptr;
+    };
+    QTest::keyClick(&ree->Grid(), Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitFor([&] { return special() != nullptr; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    TTfWndForm* journal = special();
+    QStringList shown;
+    for (journal->Table()->First(); !journal->Table()->Eof(); journal->Table()->Next())
+        shown << journal->Table()->FieldByName(QStringLiteral("NOM_D")).AsString().trimmed() + u' ' +
+                     journal->Table()->FieldByName(QStringLiteral("NOM_F")).AsString().trimmed();
+    journal->Table()->First();
+    EXPECT_EQ(shown, QStringList{actNom + u' ' + payNom});
+    s.Picture(QStringLiteral("payment_on_act_journal"), journal->parentWidget());
+    journal->Close();
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 }  // namespace
 
