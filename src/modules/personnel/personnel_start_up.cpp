@@ -1,6 +1,7 @@
 #include "modules/personnel/personnel_start_up.h"
 
 #include "modules/personnel/personnel_card_delete.h"
+#include "modules/personnel/positions.h"
 #include "fixedassets/module_installers.h"
 #include "refbooks/spr_handlers.h"
 #include "tables/xtable.h"
@@ -10,6 +11,7 @@ void InstallPersonnel()
     SprSteps().DeleteKadryCard = [](TDataSet& table) {
         if (auto* card = dynamic_cast<TXTable*>(&table)) DeletePersonnelCard(*card);
     };
+    InstallPositions();
 }
 
 namespace {
