@@ -1,5 +1,6 @@
 #include "modules/personnel/personnel_start_up.h"
 
+#include "modules/personnel/insurance_print_data.h"
 #include "modules/personnel/personnel_card_delete.h"
 #include "modules/personnel/positions.h"
 #include "fixedassets/module_installers.h"
@@ -18,5 +19,7 @@ namespace {
 
 // Linked into the program, the module's steps are installed with the program's services.
 const bool registered = (RegisterModuleInstaller(&InstallPersonnel), true);
+// The table forms of the REG type get the reference books' buttons.
+const bool regType = (RegisterModuleInstaller(&RegisterRegTypeForms), true);
 
 }  // namespace

@@ -15,11 +15,7 @@
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_info.h"
 #include "tableforms/tf_lookup.h"
-#include "tableforms/tf_man.h"
-#include "support/temp_folder.h"
 #include "common/app_exception.h"
-#include "config/config_base.h"
-#include "config/store_environment.h"
 
 namespace {
 
@@ -92,10 +88,7 @@ protected:
     void TearDown() override
     {
         if (orders.Active()) orders.Close();
-        if (lookups) {
-            SetTfLookupWindowMaker(std::move(previousMaker));
-            SetCurrentUserKindProvider({});
-        }
+        if (lookups) SetTfLookupWindowMaker(std::move(previousMaker));
         PersonnelTest::TearDown();
     }
     void KeepPositions(bool on)
@@ -109,20 +102,7 @@ protected:
     {
         if (!lookups) {
             lookups = true;
-            SetCurrentUserKindProvider([] { return int(ukAdministrator); });
-            TConfigBase store;
-            ASSERT_TRUE(store.Create(folder.File(QStringLiteral("TFMAN.DAT"))));
-            store.SetSign(2, QStringLiteral("TF"));
-            store.Close();
-            GetTfMan()->StoreName = folder.File(QStringLiteral("TFMAN.DAT"));
-            GetTfMan()->ListLoaded = false;
-            for (const char* alias : {"SPRDOLGN", "SHTAT"}) {
-                TTfInfo info;
-                info.Item = GetTfMan()->GetList().Add();
-                info.TfAlias = info.TblAlias = info.Title = QLatin1String(alias);
-                info.CanLookup = true;
-                GetTfMan()->SaveInfo(info, true);
-            }
+            WithTableForms({"SPRDOLGN", "SHTAT"});
         }
         previousMaker = SetTfLookupWindowMaker([field, value](QObject*, const TTfInfo&, std::unique_ptr<TXTable>) {
             return std::make_unique<ChoosingLookup>(field, value);
@@ -154,7 +134,6 @@ protected:
     QString LastShown() const { return prompts.shown().empty() ? QString() : prompts.shown().back().text; }
 
     TXTable orders;
-    TempFolder folder;
     bool lookups = false;
     TTfLookupWindowMaker previousMaker;
 };
