@@ -1,6 +1,7 @@
 #include "modules/personnel/personnel_start_up.h"
 
 #include "modules/personnel/insurance_print_data.h"
+#include "modules/personnel/kadry_card_index.h"
 #include "modules/personnel/personnel_card_delete.h"
 #include "modules/personnel/positions.h"
 #include "fixedassets/module_installers.h"
@@ -21,5 +22,7 @@ namespace {
 const bool registered = (RegisterModuleInstaller(&InstallPersonnel), true);
 // The table forms of the REG type get the reference books' buttons.
 const bool regType = (RegisterModuleInstaller(&RegisterRegTypeForms), true);
+// The card index's forms, after the reference books' component whose handlers they extend.
+const bool kadry = (RegisterModuleInstaller(&RegisterKadryForms), true);
 
 }  // namespace

@@ -39,6 +39,9 @@ public:
             AddField(info, "TAB_N", 1, 5)->ElementName = "KADRY@TAB_N";
             AddField(info, "FAMALIO", 1, 80)->ElementName = "KADRY@FAMALIO";
             AddField(info, "PFOTO", 1, 10);
+            AddField(info, "FAMALY", 1, 30);
+            AddField(info, "IMY_OT", 1, 40);
+            AddField(info, "PR_MOL", 0, 0, 0, {}, 11);
             TTblIndex* pk = info.Indexes.Add();
             pk->Name = "KADRY_PK";
             pk->Key = "TAB_N";
