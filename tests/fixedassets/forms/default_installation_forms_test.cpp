@@ -141,6 +141,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "modules/excel_import/forms/excel_import_start_up.h"
 #include "modules/excel_import/forms/list_scheme.h"
+#include "modules/personnel/kadry_card_index.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_dispatch.h"
@@ -6943,6 +6944,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         // of their own.
         {"src/screenforms/forms/wiz_engine.h", "TWizEngineSteps", [] { return seams::StepsSet<8>(WizEngineSteps()); }},
         {"src/documents/mirrors_kingdom.h", "TMirrorTableTargets", [] { return seams::StepsSet<1>(MirrorTableTargets()); }},
+        // The card index's grid: the window layer of the personnel module fills it.
+        {"src/modules/personnel/kadry_card_index.h", "TKadryWindowSteps", [] { return seams::StepsSet<4>(KadryWindowSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
