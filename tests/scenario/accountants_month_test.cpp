@@ -4832,30 +4832,17 @@ MONTH_STEP(ACardGetsItsPositionAndANewNumber)
     QApplication::setActiveWindow(index->window());
     grid.setFocus();
     const QString stored = QStringLiteral("120").rightJustified(rows.FieldByName(QStringLiteral("TAB_N")).Size(), u'0');
-    if (rows.FUseTempCargo) {
-        // The server's card index works on a local copy of its table: an existing card keeps
-        // its number, and the user is told so as the editor would open.
-        s.prompts.Answer(mrOk, S("В режиме кэширования табельный номер\nможно менять только в новой строке"));
-        QTest::keyClicks(&grid, QStringLiteral("1"));
-        QApplication::processEvents();
-        EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-        if (grid.EditorMode() && grid.InplaceEditor()) QTest::keyClick(grid.InplaceEditor(), Qt::Key_Escape);
-        if (rows.State() != dsBrowse) rows.Cancel();
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(old)).toInt(), 1);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt(), sheetRows);
-    } else {
-        // A key typed into the cell opens its editor.
-        QTest::keyClicks(&grid, QStringLiteral("120"));
-        ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor()) << TextsSince(s.prompts, from).toStdString();
-        QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
-        QApplication::processEvents();
-        // The number takes the stored form of the card index's numbers, its width padded with "0".
-        EXPECT_EQ(rows.State(), dsBrowse);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(stored)).toInt(), 1);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(stored)).toInt(), sheetRows);
-        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
-    }
+    // A key typed into the cell opens its editor.
+    QTest::keyClicks(&grid, QStringLiteral("120"));
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor()) << TextsSince(s.prompts, from).toStdString();
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    // The number takes the stored form of the card index's numbers, its width padded with "0".
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(stored)).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(stored)).toInt(), sheetRows);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
     s.Picture(QStringLiteral("card_index_number_changed"), index->parentWidget());
     index->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();

@@ -57,13 +57,6 @@ int SprMolSetting()
 // The grid's selected field of the window.
 QString SelectedField(TTfCom& com) { return com.Form ? com.Form->CurrentFieldName() : QString(); }
 
-// The first field of the description is the number: the key the local copy guards.
-bool NumberIsKey(TXTable& table, const QString& tabN)
-{
-    const TTblField* first = table.TblInfo().Fields.GetItem(0);
-    return first && first->FieldName == tabN;
-}
-
 void ShowError(const std::exception& e)
 {
     if (dynamic_cast<const EAbort*>(&e)) return;
@@ -166,6 +159,7 @@ void TTfKadry::DoInit(TTfCom& com)
     com.AfterPost = [](TDataSet& t) { TfKadry().DoAfterChange(t); };
     com.AfterDelete = [](TDataSet& t) { TfKadry().DoAfterChange(t); };
     com.OnCallLookup = [](TField& f) { TfKadry().DoCallLookup(f); };
+    com.OnFieldValidate = [](TField& f) { TfKadry().DoFieldValidate(f); };
     com.OnFieldChange = [](TField& f) { TfKadry().DoFieldChange(f); };
     com.BeforeEditCell = [](TTfCom& c) { TfKadry().DoBeforeEditCell(c); };
     com.AfterEditCell = [](TTfCom& c) { TfKadry().DoAfterEditCell(c); };
@@ -242,8 +236,6 @@ void TTfKadry::DoCallLookup(TField& field)
         return;
     }
     try {
-        if (spr && table->State() != dsInsert && !table->IsEmpty() && NumberIsKey(*table, TabNField))
-            CheckKeyFieldEdit(*spr, *table, table->TblInfo().FindFieldByName(TabNField), nullptr);
         if (table->State() != dsInsert && table->IsEmpty()) table->Append();
         CurrentTabN() = field.IsNull() ? QString() : field.AsString().trimmed();
         auto& pick = SprLookupSteps().PickNumber;
@@ -260,6 +252,15 @@ void TTfKadry::DoCallLookup(TField& field)
     } catch (const std::exception& e) {
         ShowError(e);
     }
+}
+
+void TTfKadry::DoFieldValidate(TField& field)
+{
+    // On the server's local copy the book would refuse a changed key; the card index checks
+    // the number itself as the editor closes and changes it with its dependent rows.
+    TXTable* table = AsXTable(field.DataSet());
+    if (table && table->FUseTempCargo && !TabNField.isEmpty() && field.FieldName() == TabNField) return;
+    if (TTfSPR* spr = GetTfSPR()) spr->DoFieldValidate(field);
 }
 
 void TTfKadry::DoFieldChange(TField& field)
@@ -329,16 +330,8 @@ void TTfKadry::DoBeforeEditCell(TTfCom& com)
 {
     TXTable* table = com.Table;
     if (!table || TabNField.isEmpty() || SelectedField(com) != TabNField) return;
-    if (table->State() != dsInsert && !table->IsEmpty() && NumberIsKey(*table, TabNField))
-        if (TTfSPR* spr = GetTfSPR()) {
-            // Raises on a local copy; the editor is closed first.
-            try {
-                CheckKeyFieldEdit(*spr, *table, table->TblInfo().FindFieldByName(TabNField), nullptr);
-            } catch (...) {
-                if (auto& close = KadryWindowSteps().CloseEditor) close(com);
-                throw;
-            }
-        }
+    // A card's number changes on the server's local copy too: the card is written back by
+    // its old number, and its dependent rows follow in the same transaction.
     TField* tabN = table->FindField(TabNField);
     if (!tabN) return;
     CurrentTabN() = table->IsEmpty() ? SelectMaxValue(*table, *tabN, QLatin1Char('0'), false)

@@ -54,6 +54,7 @@ public:
     void DoBeforePost(TDataSet& table);
     void DoAfterChange(TDataSet& table);
     void DoCallLookup(TField& field);
+    void DoFieldValidate(TField& field);
     void DoFieldChange(TField& field);
     void DoBeforeEditCell(TTfCom& com);
     void DoAfterEditCell(TTfCom& com);
