@@ -28,12 +28,11 @@ inline constexpr char16_t DoubleButton[] = u"DOUBLE";
 // ("МАТЕР", "АГЕНТ") unless cfg_SprMol lets it show the whole list; empty for no filter.
 QString KadryMolFilter(const QString& field, bool molForm, bool lookup, const QString& restrictionText, int sprMol);
 
-// What the window layer gives the card index: the grid's in-place text, its replacement, the
-// editor closed, and the window's "Заполнить колонку..." command switched on or off.
+// What the window layer gives the card index: the grid's in-place text, its replacement and
+// the window's "Заполнить колонку..." command switched on or off.
 struct TKadryWindowSteps {
     std::function<QString(TTfCom& com)> CellText;
     std::function<void(TTfCom& com, const QString& text)> SetCellText;
-    std::function<void(TTfCom& com)> CloseEditor;
     std::function<void(TTfCom& com, bool enabled)> EnableFillColumn;
 };
 TKadryWindowSteps& KadryWindowSteps();

@@ -21,9 +21,6 @@ void InstallKadryWindow()
     s.SetCellText = [](TTfCom& com, const QString& text) {
         if (TXCustomDBGrid* grid = GridOf(com)) TXInplaceEditSetText(*grid, text);
     };
-    s.CloseEditor = [](TTfCom& com) {
-        if (TXCustomDBGrid* grid = GridOf(com)) grid->SetEditorMode(false);
-    };
     s.EnableFillColumn = [](TTfCom& com, bool enabled) {
         if (auto* window = dynamic_cast<TTfWndForm*>(com.Form)) window->EnableCommand("FillColItemClick", enabled);
     };
