@@ -4767,6 +4767,87 @@ void ChooseLookupRow(TLookupForm* l, const char* field, const QString& value)
     QTest::keyClick(&l->Grid(), Qt::Key_Return);
 }
 
+// The card index: Ctrl+N makes a new card with the next free number and opens its personal
+// card, where F7 on the position chooses it in the positions book and the position's code comes
+// with it, and the surname and first names give the short name; the card is stored from the
+// card's OK. Then a card's number typed over in the grid is checked, stored, and the time-sheet
+// rows that carry the old number follow it.
+MONTH_STEP(ACardGetsItsPositionAndANewNumber)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfWndForm* index = OpenFromMenu(s.form.get(), S("Справочники"), S("Кадры"), QStringLiteral("KADRY"));
+    ASSERT_NE(index, nullptr) << TextsSince(s.prompts, from).toStdString();
+    TXTable& rows = *index->Table();
+    TXDBGrid& grid = index->Grid();
+    QApplication::setActiveWindow(index->window());
+    grid.setFocus();
+    const int cardsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    const QString next = QString::number(Scalar(QStringLiteral("SELECT MAX(TAB_N) FROM KADRY")).trimmed().toInt() + 1);
+    const QString position = Scalar(QStringLiteral("SELECT DOLGN FROM SPRDOLGN WHERE KOD_DOLG = '00007'")).trimmed();
+    ASSERT_FALSE(position.isEmpty());
+    s.Picture(QStringLiteral("card_index"), index->parentWidget());
+    QString number, code, shortName, lookupCaption;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& f = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(f.windowTitle(), S("Личная карточка"));
+        number = Edit(f, "eTAB_N")->text().trimmed();
+        EnterInto(Edit(f, "eFAMALY"), S("Орлова"));
+        EnterInto(Edit(f, "eIMY_OT"), S("Елена Павловна"));
+        shortName = Edit(f, "eFAMALIO")->text().trimmed();
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            lookupCaption = l->windowTitle();
+            ChooseLookupRow(l, "KOD_DOLG", QStringLiteral("00007"));
+        });
+        TMasEdit* dolg = Edit(f, "eDOLG");
+        dolg->setFocus();
+        QTest::keyClick(dolg, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(dolg->text().trimmed(), position);
+        code = Edit(f, "eKOD_DOLG")->text().trimmed();
+        s.Picture(QStringLiteral("personal_card"), &f);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *card; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(number, next);
+    EXPECT_EQ(code, QStringLiteral("00007"));
+    EXPECT_EQ(shortName, S("Орлова Е.П."));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT TAB_N, FAMALIO, FAMALY, IMY_OT, DOLGN, KOD_DOLG FROM KADRY WHERE TAB_N = '%1'").arg(next), u'|'),
+              QStringList(next + S("|Орлова Е.П.|Орлова|Елена Павловна|") + position + QStringLiteral("|00007")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cardsBefore + 1);
+    EXPECT_EQ(rows.State(), dsBrowse);
+
+    // The number of the card with time-sheet rows typed over in the grid.
+    const QString old = QStringLiteral("106");
+    const int sheetRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt();
+    ASSERT_GT(sheetRows, 0);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 40 && rows.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed() != old; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), old);
+    grid.SetSelectedIndex(ColumnOfField(grid, rows, "TAB_N"));
+    QApplication::setActiveWindow(index->window());
+    grid.setFocus();
+    const QString stored = QStringLiteral("120").rightJustified(rows.FieldByName(QStringLiteral("TAB_N")).Size(), u'0');
+    // A key typed into the cell opens its editor.
+    QTest::keyClicks(&grid, QStringLiteral("120"));
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor()) << TextsSince(s.prompts, from).toStdString();
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    // The number takes the stored form of the card index's numbers, its width padded with "0".
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(stored)).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(stored)).toInt(), sheetRows);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
+    s.Picture(QStringLiteral("card_index_number_changed"), index->parentWidget());
+    index->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
 // An act's posting with its department chosen from the book: OK on the posting form of a new
 // act of receipt lists the department the debit 01 lacks in "Не заполнена аналитика";
 // "Заполнить" goes back to the form, where a sum typed over the debit's analytics is put back
