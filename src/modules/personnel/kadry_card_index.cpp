@@ -12,6 +12,8 @@
 #include "refbooks/spr_handlers.h"
 #include "refbooks/spr_lookups.h"
 #include "refbooks/spr_row_rules.h"
+#include "tableforms/mas_ob.h"
+#include "tableforms/mesto.h"
 #include "tableforms/table_owner.h"
 #include "tableforms/tf_columns.h"
 #include "tableforms/tf_com.h"
@@ -155,6 +157,7 @@ void TTfKadry::DoInit(TTfCom& com)
     com.OnFormCreate = [](TTfCom& c) { TfKadry().DoFormCreate(c); };
     com.OnColEnter = [](TTfCom& c) { TfKadry().DoColEnter(c); };
     com.OnPlusRecord = [](TTfCom& c) { TfKadry().DoPlusRecord(c); };
+    com.OnNewRecord = [](TDataSet& t) { TfKadry().DoNewRecord(t); };
     com.BeforePost = [](TDataSet& t) { TfKadry().DoBeforePost(t); };
     com.AfterPost = [](TDataSet& t) { TfKadry().DoAfterChange(t); };
     com.AfterDelete = [](TDataSet& t) { TfKadry().DoAfterChange(t); };
@@ -198,6 +201,16 @@ void TTfKadry::DoPlusRecord(TTfCom& com)
     com.Table->Append();
     QCoreApplication::processEvents();
     OpenScreenForm(com);
+}
+
+void TTfKadry::DoNewRecord(TDataSet& data)
+{
+    TXTable* table = AsXTable(&data);
+    TField* tabN = table && !TabNField.isEmpty() ? table->FindField(TabNField) : nullptr;
+    if (!tabN) return;
+    tabN->SetAsString(SelectMaxValue(*table, *tabN, QLatin1Char('0'), false));
+    TTfCom* com = ComOf(table);
+    if (auto& step = KadryWindowSteps().GoToColumn; step && com) step(*com, *tabN);
 }
 
 void TTfKadry::DoBeforePost(TDataSet& data)
@@ -377,7 +390,13 @@ void TTfKadry::OpenScreenForm(TTfCom& com)
         ShowError(e);
         return;
     }
-    // The personal card: built once per window and kept, as the books' screen forms are.
+    // The personal card: built once per window and kept, as the books' screen forms are. The
+    // mark of a materially responsible person or agent is only shown there, but on KADRY_MOL.
+    const bool molForm = com.Info && Same(com.Info->TfAlias, T(MolForm));
+    if (!PrMolField.isEmpty() && !molForm)
+        TTfSPR::MakeCargo(com).ScrFormBuilt = [prMol = PrMolField](TMasOb& places) {
+            if (TMesto* place = places.FindByField(prMol); place && place->Control) place->Control->SetControlEnabled(false);
+        };
     spr->DoCallScrForm(com);
 }
 

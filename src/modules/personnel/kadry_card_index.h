@@ -28,12 +28,14 @@ inline constexpr char16_t DoubleButton[] = u"DOUBLE";
 // ("МАТЕР", "АГЕНТ") unless cfg_SprMol lets it show the whole list; empty for no filter.
 QString KadryMolFilter(const QString& field, bool molForm, bool lookup, const QString& restrictionText, int sprMol);
 
-// What the window layer gives the card index: the grid's in-place text, its replacement and
-// the window's "Заполнить колонку..." command switched on or off.
+// What the window layer gives the card index: the grid's in-place text, its replacement, the
+// window's "Заполнить колонку..." command switched on or off, and the grid moved to the column
+// of a field unless its editor is open.
 struct TKadryWindowSteps {
     std::function<QString(TTfCom& com)> CellText;
     std::function<void(TTfCom& com, const QString& text)> SetCellText;
     std::function<void(TTfCom& com, bool enabled)> EnableFillColumn;
+    std::function<void(TTfCom& com, TField& field)> GoToColumn;
 };
 TKadryWindowSteps& KadryWindowSteps();
 
@@ -50,6 +52,7 @@ public:
     void DoFormCreate(TTfCom& com);
     void DoColEnter(TTfCom& com);
     void DoPlusRecord(TTfCom& com);
+    void DoNewRecord(TDataSet& table);
     void DoBeforePost(TDataSet& table);
     void DoAfterChange(TDataSet& table);
     void DoCallLookup(TField& field);

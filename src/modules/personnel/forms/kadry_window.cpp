@@ -1,5 +1,6 @@
 // The card index's grid as its handlers reach it: the in-place editor's text and its
-// replacement, the editor closed, and the window's "Заполнить колонку..." command.
+// replacement, the column a new card's number is typed in, and the window's "Заполнить
+// колонку..." command.
 
 #include "fixedassets/module_installers.h"
 #include "modules/personnel/kadry_card_index.h"
@@ -20,6 +21,10 @@ void InstallKadryWindow()
     };
     s.SetCellText = [](TTfCom& com, const QString& text) {
         if (TXCustomDBGrid* grid = GridOf(com)) TXInplaceEditSetText(*grid, text);
+    };
+    s.GoToColumn = [](TTfCom& com, TField& field) {
+        TXCustomDBGrid* grid = GridOf(com);
+        if (grid && !grid->EditorMode()) grid->SetSelectedField(&field);
     };
     s.EnableFillColumn = [](TTfCom& com, bool enabled) {
         if (auto* window = dynamic_cast<TTfWndForm*>(com.Form)) window->EnableCommand("FillColItemClick", enabled);
