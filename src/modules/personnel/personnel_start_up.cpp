@@ -5,6 +5,7 @@
 #include "modules/personnel/kadry_card_index.h"
 #include "modules/personnel/personnel_card_delete.h"
 #include "modules/personnel/positions.h"
+#include "modules/personnel/staff_links.h"
 #include "fixedassets/module_installers.h"
 #include "refbooks/spr_handlers.h"
 #include "tables/xtable.h"
@@ -16,6 +17,7 @@ void InstallPersonnel()
         if (auto* card = dynamic_cast<TXTable*>(&table)) DeletePersonnelCard(*card);
     };
     InstallPositions();
+    InstallWorkOrderStaffColumn();
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include "common/mvalue.h"
 #include "common/valid_info.h"
 #include "common/wait_window.h"
+#include "documents/ree_guards.h"
+#include "documents/ree_lookups.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -116,6 +118,21 @@ void FillGroup(TXTable& table, TTblField& field, TXTable& ref, std::vector<TFiel
 }
 
 const TExportRegistration kNazno("TNaznoValidaction", &TNaznoValidaction);
+
+// The field's description when it is the staffing column of a work order's table.
+TTblField* WorkOrderStaffColumn(TField& field, TXTable*& table)
+{
+    table = dynamic_cast<TXTable*>(field.DataSet());
+    if (!table) return nullptr;
+    const QString alias = table->TblAlias().trimmed();
+    if (alias.compare(u"NARAD", Qt::CaseInsensitive) != 0 && alias.compare(u"NARAD_M", Qt::CaseInsensitive) != 0)
+        return nullptr;
+    TTblField* desc = table->TblInfo().FindFieldByName(field.FieldName());
+    if (!desc || desc->ColumnKind != 0 || desc->Alias.compare(u"SHT_KOD", Qt::CaseInsensitive) != 0 || Blank(desc->LookupForm))
+        return nullptr;
+    const TTfItem* form = GetTfMan()->FindItem(desc->LookupForm);
+    return form && form->TblAlias.trimmed().compare(u"SHTRAS", Qt::CaseInsensitive) == 0 ? desc : nullptr;
+}
 
 }  // namespace
 
@@ -250,4 +267,33 @@ void TNaznoValidaction(const TFieldActionEnv&, TValidInfo* info, TMesto* place, 
     } catch (const std::exception& e) {
         ShowAppException(e);
     }
+}
+
+bool WorkOrderStaffLookup(TField& field)
+{
+    TXTable* table = nullptr;
+    TTblField* desc = WorkOrderStaffColumn(field, table);
+    if (!desc) return false;
+    try {
+        StaffLinkLookup(*table, *desc, table->FChangedFields, QString(), true);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        ShowAppException(e);
+    }
+    return true;
+}
+
+void WorkOrderStaffCheck(TField& field)
+{
+    TXTable* table = nullptr;
+    TTblField* desc = WorkOrderStaffColumn(field, table);
+    if (!desc || table->FChecksOff || Blank(FieldValueText(field))) return;
+    StaffLinkLookup(*table, *desc, table->FChangedFields, QString(), false);
+}
+
+void InstallWorkOrderStaffColumn()
+{
+    ReeLookupSteps().StaffCallLookup = [](TField& field) { return WorkOrderStaffLookup(field); };
+    static const bool checked = (ReeFieldChecks().push_back([](TField& field) { WorkOrderStaffCheck(field); }), true);
+    Q_UNUSED(checked);
 }

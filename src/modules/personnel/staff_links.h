@@ -37,3 +37,12 @@ bool StaffLinkLookup(TXTable& table, TTblField& field, std::vector<TField*>* cha
 int CategoryWageCodes(QString codes[2], int category);
 
 void TNaznoValidaction(const TFieldActionEnv& env, TValidInfo* info, TMesto* place, TMasOb* array);
+
+// The staffing column SHT_KOD of the work orders (NARAD and their lines NARAD_M) whose book's
+// table form works on SHTRAS: F7 chooses in the book, a typed code is checked there (a blank
+// one, or one the program writes, is not); both fill the code's link group. False for any
+// other field. The check raises to refuse the code.
+bool WorkOrderStaffLookup(TField& field);
+void WorkOrderStaffCheck(TField& field);
+// Start-up: the work orders' staffing column in the registers' look-ups and checks.
+void InstallWorkOrderStaffColumn();

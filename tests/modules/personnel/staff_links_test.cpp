@@ -2,12 +2,16 @@
 // SHTAT and KODTAB, the link group filled from the row checked or chosen (the placeholders
 // PARAM11 and PARAM12 read through the row's category, a missing column emptied, a missing
 // link field told), a code the book lacks refused with nothing changed, the caller's mark of
-// a change by the program kept, and the choice of an assignment for a staff document.
+// a change by the program kept, the choice of an assignment for a staff document, and the
+// work orders' staffing column.
 
 #include "personnel_fixture.h"
 
 #include "common/mvalue.h"
 #include "common/valid_info.h"
+#include "documents/ree_guards.h"
+#include "documents/ree_handlers.h"
+#include "documents/ree_lookups.h"
 #include "modules/personnel/staff_links.h"
 #include "platform/os/export_table.h"
 #include "tableforms/field_actions.h"
@@ -237,6 +241,53 @@ TEST_P(StaffLinks, AnAssignmentIsChosenOnlyForADocumentWithAPersonnelNumber)
     EXPECT_EQ(prompts.shown().back().text, Q("Для поля SHT_KOD не описана связь со справочником"));
     EXPECT_TRUE(prompts.AllAnswered());
     orders.Cancel();
+}
+
+// The registers' F7 and check of a work order's column reach the staffing book for SHT_KOD
+// alone: the choice and a typed code fill the link group, a code the book lacks is refused, a
+// blank one or one the program writes is not looked for.
+TEST_P(StaffLinks, TheWorkOrdersStaffingColumnIsChosenAndCheckedInItsBook)
+{
+    TTfREE ree;
+    // The registers' check reads the row through its places: these places are the assignment's.
+    for (const char* name : {"SHT_KOD", "TAB_N"}) orders.TblInfo().FindFieldByName(QLatin1String(name))->ElementName.clear();
+    orders.Append();
+    orders.FieldByName(QStringLiteral("ID")).SetAsInteger(2);
+    Choose(QStringLiteral("002"));
+    prompts.Answer(1, QStringLiteral("NOPE"));
+    ReeCallLookup(ree, orders.FieldByName(QStringLiteral("SHT_KOD")));
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(F("SHT_KOD"), QStringLiteral("002"));
+    EXPECT_EQ(F("NAME"), Q("Токарь"));
+    EXPECT_EQ(F("OKLAD"), QStringLiteral("300"));
+    EXPECT_FALSE(orders.FChecksOff);
+    // Another column linked to the same book is not the staffing column.
+    EXPECT_FALSE(WorkOrderStaffLookup(orders.FieldByName(QStringLiteral("NAME"))));
+
+    const auto check = [&](const char* code) {
+        orders.FChecksOff = true;
+        orders.FieldByName(QStringLiteral("SHT_KOD")).SetAsString(QLatin1String(code));
+        orders.FChecksOff = false;
+        return Outcome([&] { ReeFieldValidate(ree, orders.FieldByName(QStringLiteral("SHT_KOD"))); });
+    };
+    EXPECT_EQ(check("999"), Q("Штатная единица 999 не найден"));
+    EXPECT_EQ(F("NAME"), Q("Токарь"));
+    EXPECT_EQ(check(""), QString());
+    prompts.Answer(1, QStringLiteral("NOPE"));
+    EXPECT_EQ(check("001"), QString());
+    EXPECT_TRUE(prompts.AllAnswered());
+    EXPECT_EQ(F("NAME"), Q("Слесарь"));
+    EXPECT_EQ(F("OKLAD"), QStringLiteral("2000"));
+    // Written by the program: not looked for.
+    orders.FChecksOff = true;
+    orders.FieldByName(QStringLiteral("SHT_KOD")).SetAsString(QStringLiteral("999"));
+    EXPECT_EQ(Outcome([&] { ReeFieldValidate(ree, orders.FieldByName(QStringLiteral("SHT_KOD"))); }), QString());
+    orders.FChecksOff = false;
+    orders.FieldByName(QStringLiteral("SHT_KOD")).SetAsString(QStringLiteral("001"));
+    orders.Post();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SHT_KOD FROM NARAD WHERE ID = 2")), QStringLiteral("001"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT NAME FROM NARAD WHERE ID = 2")), Q("Слесарь"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT OKLAD FROM NARAD WHERE ID = 2")), QStringLiteral("2000"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StaffLinks, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird),
