@@ -8800,8 +8800,8 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
 // "Подбор номера" by F7 on the personnel number of a new card in "Кадры": Ctrl+N opens the new
 // card's personal card, where an empty beginning is refused, and the range 101-199 gives the
 // first number no card has, as the server holds the cards, not the one after the greatest that
-// the new card proposes; the card's OK stores it under that number in its stored form. The mark of a
-// materially responsible person is only shown on the card.
+// the new card proposes; the card's OK stores it under that number in its stored form. The
+// mark of a materially responsible person is only shown on the card.
 MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
 {
     QApplication::setActiveWindow(s.form.get());

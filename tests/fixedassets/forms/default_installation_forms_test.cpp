@@ -6980,7 +6980,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
         {"src/documents/stage_journals.h", "TStageJournalSteps", [] { return seams::StepsSet<1>(StageJournalSteps()); }},
-        {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
+        {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<4>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<7>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
