@@ -46,7 +46,7 @@ struct TReeGuardSteps {
 TReeGuardSteps& ReeGuardSteps();
 // The position and personnel checks of a validated field that their units add (the
 // department check of the rows that name departments runs before them); each raises to
-// refuse the value. None of them is there yet.
+// refuse the value. The personnel unit adds the work orders' staffing check.
 using TReeFieldCheck = std::function<void(TField& field)>;
 std::vector<TReeFieldCheck>& ReeFieldChecks();
 

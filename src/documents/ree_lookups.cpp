@@ -483,6 +483,7 @@ void ReeCallLookup(TTfREE& ree, TField& field)
         return;
     }
     if (const auto& positions = ReeLookupSteps().DolgnCallLookup; positions && positions(field)) return;
+    if (const auto& staff = ReeLookupSteps().StaffCallLookup; staff && staff(field)) return;
     OwnChoice(*table, field, false);
 }
 

@@ -27,6 +27,9 @@ struct TReeLookupSteps {
     // handled the field. Not set: no position columns.
     std::function<bool(TField& field)> DolgnCallLookup;
     std::function<void(TField& field)> DolgnFieldChange;
+    // The staffing column of the work orders chosen in its book, true when it handled the
+    // field. Not set: no staffing columns.
+    std::function<bool(TField& field)> StaffCallLookup;
 };
 TReeLookupSteps& ReeLookupSteps();
 

@@ -41,7 +41,7 @@ bool RestrictCopyToRecord(TTempCargo& copy, const TTblInfo& info, TDataSet& look
 // What the personnel units give the set-up: the position columns of the register's table
 // when positions are kept (kfg_Dolgn). Not set: nothing to set up.
 struct TReeSetupSteps {
-    std::function<void(const TTblInfo& table, TTfInfo& form, bool flag)> DolgnTableInit;
+    std::function<void(TTblInfo& table, TTfInfo& form, bool grid)> DolgnTableInit;
 };
 TReeSetupSteps& ReeSetupSteps();
 

@@ -57,6 +57,9 @@ public:
     TDateFilter* DateFilter = nullptr;
     // The row's screen form and its interpreter, kept for the next opening (the window code's).
     std::shared_ptr<void> KeptScrForm;
+    // Called once the row's screen form is built, before it first shows: a book's own code
+    // sets up its controls there.
+    std::function<void(TMasOb& places)> ScrFormBuilt;
 
 private:
     bool cacheAttached_ = false;

@@ -212,8 +212,16 @@ TEST(DefaultFormTexts, EveryActionThePlacesNameIsExported)
                                        QStringLiteral("TOplataValidaction"),  QStringLiteral("TProv_reeValidaction"),
                                        QStringLiteral("TImageValidaction"),   QStringLiteral("TTcolsValidaction")};
     for (const QString& a : windowActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
+    // The personal card's actions are the personnel module's, above this folder: the
+    // program's start checks them too.
+    const QStringList personnelActions = {QStringLiteral("TFamalyValidaction"),   QStringLiteral("TImy_otValidaction"),
+                                          QStringLiteral("TTab_nzValidaction"),   QStringLiteral("TDolgnValidaction"),
+                                          QStringLiteral("TDolgnSpraction"),      QStringLiteral("TKod_dolgValidaction"),
+                                          QStringLiteral("TKod_dolgSpraction"),   QStringLiteral("TKategValidaction"),
+                                          QStringLiteral("TKategSpraction")};
+    for (const QString& a : personnelActions) EXPECT_TRUE(actions.contains(a)) << a.toStdString();
     for (const QString& a : actions)
-        if (!windowActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
+        if (!windowActions.contains(a) && !personnelActions.contains(a)) EXPECT_NE(FindExport(a), nullptr) << a.toStdString();
     // The card and operation forms name the module's eighteen actions.
     EXPECT_EQ(OCFieldActionNames().size(), 18);
     for (const QString& a : OCFieldActionNames()) {
@@ -294,12 +302,13 @@ TEST_F(DefaultFormsInstallation, HoldsEveryFormAndPlace)
     }
     // Each printed-form text is the stream of its form in TMPLS.DAT, whose header stays.
     const std::vector<TFormFile> prints = DefaultPrintFormFiles({});
-    EXPECT_EQ(prints.size(), 3u);
+    EXPECT_EQ(prints.size(), 4u);
     // Per form: the caption's beginning, its table form, its grid and the grid's fields.
     const std::map<QString, std::tuple<const char*, const char*, const char*, size_t>> expected = {
         {QStringLiteral("OC_F11_B_2006"), {"Форма 11", "OC_F11", "Rows", 6}},
         {QStringLiteral("OC_F11_S_2006"), {"Форма 11", "OC_F11", "Rows", 6}},
         {QStringLiteral("PL_TR_ACC"), {"Карточка партнера", "PL_TR", "Acc", 6}},
+        {QStringLiteral("INSVED"), {"Сведения о страховом стаже", "INSVED", "Staz", 6}},
     };
     for (const TFormFile& f : prints) {
         SCOPED_TRACE(f.FileName.toStdString());

@@ -8793,10 +8793,11 @@ MONTH_STEP(APersonnelCardWithAPayrollRowRefusesDeletion)
     book->Close();
 }
 
-// "Подбор номера" by F7 on the personnel number of a new card in "Кадры": an empty beginning
-// is refused, and the range 101-199 gives the first number no card has, as the server holds
-// the cards, not the one after the greatest that the new row proposes; the card is then
-// dropped by Esc.
+// "Подбор номера" by F7 on the personnel number of a new card in "Кадры": Ctrl+N opens the new
+// card's personal card, where an empty beginning is refused, and the range 101-199 gives the
+// first number no card has, as the server holds the cards, not the one after the greatest that
+// the new card proposes; the card's OK stores it under that number in its stored form. The
+// mark of a materially responsible person is only shown on the card.
 MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
 {
     QApplication::setActiveWindow(s.form.get());
@@ -8813,6 +8814,7 @@ MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
     int expected = 101;
     while (Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(expected)).toInt() > 0) ++expected;
     ASSERT_LE(expected, 199);
+    const QString number = QString::number(expected);
     ASSERT_TRUE(ClickMenu(s.form.get(), S("Справочники"), S("Кадры")));
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("KADRY")) != nullptr; }, 10000));
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("KADRY"));
@@ -8822,38 +8824,135 @@ MONTH_STEP(ANewCardsNumberPickedAsTheFirstFreeOne)
     grid.setFocus();
     WaitFor([&] { return ActiveMdiChild() == book; }, 10000);
     QTest::qWait(100);
-    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
-    ASSERT_EQ(table.State(), dsInsert);
-    for (int i = 0; i < grid.Columns().Count(); ++i) {
-        grid.SetSelectedIndex(i);
-        if (grid.SelectedField() && grid.SelectedField()->FieldName() == u"TAB_N") break;
-    }
-    ASSERT_EQ(grid.SelectedField()->FieldName(), QStringLiteral("TAB_N"));
-    EXPECT_NE(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
-    auto picked = WhenModal<TRangeForm>([&](TRangeForm* range) {
-        EXPECT_EQ(range->windowTitle(), S("Подбор номера"));
-        EXPECT_EQ(range->OkBtn->text(), S("Подбор"));
-        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QString()));
-        s.prompts.Answer(mrOk, S("Неверно задан диапазон поиска кода"));
-        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
-        EXPECT_TRUE(range->isVisible());
-        ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QStringLiteral("101")));
-        ASSERT_TRUE(SetControl(range, QStringLiteral("meEndRange"), QStringLiteral("199")));
-        s.Picture(QStringLiteral("number_picker"), range);
-        ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+    // The card index keeps a number in its stored form, padded with "0" to the field's size.
+    const QString stored = number.rightJustified(table.FieldByName(QStringLiteral("TAB_N")).Size(), u'0');
+    QString proposed, shown, column;
+    bool markEnabled = true;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& f = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(f.windowTitle(), S("Личная карточка"));
+        column = grid.SelectedField() ? grid.SelectedField()->FieldName() : QString();
+        TMasEdit* tabN = Edit(f, "eTAB_N");
+        proposed = tabN->text().trimmed();
+        markEnabled = Edit(f, "ePR_MOL")->isEnabled();
+        auto picked = WhenModal<TRangeForm>([&](TRangeForm* range) {
+            EXPECT_EQ(range->windowTitle(), S("Подбор номера"));
+            EXPECT_EQ(range->OkBtn->text(), S("Подбор"));
+            ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QString()));
+            s.prompts.Answer(mrOk, S("Неверно задан диапазон поиска кода"));
+            ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+            EXPECT_TRUE(range->isVisible());
+            ASSERT_TRUE(SetControl(range, QStringLiteral("meBegRange"), QStringLiteral("101")));
+            ASSERT_TRUE(SetControl(range, QStringLiteral("meEndRange"), QStringLiteral("199")));
+            s.Picture(QStringLiteral("number_picker"), range);
+            ASSERT_TRUE(Press(range, QStringLiteral("OkBtn")));
+        });
+        tabN->setFocus();
+        QTest::keyClick(tabN, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*picked) << TextsSince(s.prompts, from).toStdString();
+        shown = tabN->text().trimmed();
+        EnterInto(Edit(f, "eFAMALY"), S("Зайцев"));
+        s.Picture(QStringLiteral("number_picked"), &f);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
     });
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_F7);
-    ASSERT_TRUE(WaitFor([&] { return *picked; }));
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *card; }, 10000)) << TextsSince(s.prompts, from).toStdString();
     QApplication::processEvents();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
-    EXPECT_EQ(table.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), QString::number(expected));
-    s.Picture(QStringLiteral("number_picked"), book->parentWidget());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_Escape);
-    QTest::keyClick(&grid, Qt::Key_Escape);
-    QApplication::processEvents();
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards);
+    // The new row stands in the number's column; the card proposed the next number.
+    EXPECT_EQ(column, QStringLiteral("TAB_N"));
+    EXPECT_NE(proposed, number);
+    EXPECT_NE(proposed, stored);
+    EXPECT_FALSE(markEnabled);
+    EXPECT_EQ(shown, stored);
+    EXPECT_EQ(table.State(), dsBrowse);
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT TAB_N, FAMALY, FAMALIO FROM KADRY WHERE TAB_N = '%1'").arg(stored), u'|'),
+              QStringList(stored + S("|Зайцев|Зайцев")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cards + 1);
     book->Close();
-    MainDatabase()->Execute(QStringLiteral("DELETE FROM KADRY WHERE TAB_N = '%1'").arg(above));
+    MainDatabase()->Execute(QStringLiteral("DELETE FROM KADRY WHERE TAB_N IN ('%1', '%2')").arg(above, stored));
+}
+
+// The card index: Ctrl+N makes a new card with the next free number and opens its personal
+// card, where F7 on the position chooses it in the positions book and the position's code comes
+// with it, and the surname and first names give the short name; the card is stored from the
+// card's OK. Then a card's number typed over in the grid is checked, stored, and the time-sheet
+// rows that carry the old number follow it.
+MONTH_STEP(ACardGetsItsPositionAndANewNumber)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    TTfWndForm* index = OpenFromMenu(s.form.get(), S("Справочники"), S("Кадры"), QStringLiteral("KADRY"));
+    ASSERT_NE(index, nullptr) << TextsSince(s.prompts, from).toStdString();
+    TXTable& rows = *index->Table();
+    TXDBGrid& grid = index->Grid();
+    QApplication::setActiveWindow(index->window());
+    grid.setFocus();
+    const int cardsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    const QString next = QString::number(Scalar(QStringLiteral("SELECT MAX(TAB_N) FROM KADRY")).trimmed().toInt() + 1);
+    const QString position = Scalar(QStringLiteral("SELECT DOLGN FROM SPRDOLGN WHERE KOD_DOLG = '00007'")).trimmed();
+    ASSERT_FALSE(position.isEmpty());
+    s.Picture(QStringLiteral("card_index"), index->parentWidget());
+    QString number, code, shortName, lookupCaption;
+    auto card = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& f = *qobject_cast<TInterpForm*>(w);
+        EXPECT_EQ(f.windowTitle(), S("Личная карточка"));
+        number = Edit(f, "eTAB_N")->text().trimmed();
+        EnterInto(Edit(f, "eFAMALY"), S("Орлова"));
+        EnterInto(Edit(f, "eIMY_OT"), S("Елена Павловна"));
+        shortName = Edit(f, "eFAMALIO")->text().trimmed();
+        auto looked = WhenModal<TLookupForm>([&](TLookupForm* l) {
+            lookupCaption = l->windowTitle();
+            ChooseLookupRow(l, "KOD_DOLG", QStringLiteral("00007"));
+        });
+        TMasEdit* dolg = Edit(f, "eDOLG");
+        dolg->setFocus();
+        QTest::keyClick(dolg, Qt::Key_F7);
+        QApplication::processEvents();
+        EXPECT_TRUE(*looked) << TextsSince(s.prompts, from).toStdString();
+        EXPECT_EQ(dolg->text().trimmed(), position);
+        code = Edit(f, "eKOD_DOLG")->text().trimmed();
+        s.Picture(QStringLiteral("personal_card"), &f);
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *card; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(number, next);
+    EXPECT_EQ(code, QStringLiteral("00007"));
+    EXPECT_EQ(shortName, S("Орлова Е.П."));
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT TAB_N, FAMALIO, FAMALY, IMY_OT, DOLGN, KOD_DOLG FROM KADRY WHERE TAB_N = '%1'").arg(next), u'|'),
+              QStringList(next + S("|Орлова Е.П.|Орлова|Елена Павловна|") + position + QStringLiteral("|00007")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt(), cardsBefore + 1);
+    EXPECT_EQ(rows.State(), dsBrowse);
+
+    // The number of the card with time-sheet rows typed over in the grid.
+    const QString old = QStringLiteral("106");
+    const int sheetRows = Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt();
+    ASSERT_GT(sheetRows, 0);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 40 && rows.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed() != old; ++i)
+        QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(rows.FieldByName(QStringLiteral("TAB_N")).AsString().trimmed(), old);
+    grid.SetSelectedIndex(ColumnOfField(grid, rows, "TAB_N"));
+    QApplication::setActiveWindow(index->window());
+    grid.setFocus();
+    const QString stored = QStringLiteral("120").rightJustified(rows.FieldByName(QStringLiteral("TAB_N")).Size(), u'0');
+    // A key typed into the cell opens its editor.
+    QTest::keyClicks(&grid, QStringLiteral("120"));
+    ASSERT_TRUE(grid.EditorMode() && grid.InplaceEditor()) << TextsSince(s.prompts, from).toStdString();
+    QTest::keyClick(grid.InplaceEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    // The number takes the stored form of the card index's numbers, its width padded with "0".
+    EXPECT_EQ(rows.State(), dsBrowse);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(stored)).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(stored)).toInt(), sheetRows);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM TABRAB WHERE TAB_N = '%1'").arg(old)).toInt(), 0);
+    s.Picture(QStringLiteral("card_index_number_changed"), index->parentWidget());
+    index->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
 // The summary work order of the sample deleted from "Наряды" by F4: the work orders it summed

@@ -374,6 +374,7 @@ void SprCallScrForm(TTfSPR& spr, TTfCom& com)
                 throw Exception(T(SprFormMsg::CannotOpenForm) + info->ScrForm);
             cargo->KeptScrForm = made;
             kept = made;
+            if (cargo->ScrFormBuilt) cargo->ScrFormBuilt(*made->Places);
             if (TPageHelpList* help = spr.HelpTopics(); help && help->FindContext(info->ScrForm) != 0) {
                 cargo->ScrFormName = info->ScrForm;
                 InstallHelpKey(kept->Interpreter->GetForm(), *cargo);

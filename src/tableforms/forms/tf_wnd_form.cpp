@@ -484,6 +484,7 @@ void TTfWndForm::Init(std::unique_ptr<TXTable> table, std::unique_ptr<TTfInfo> i
         com->Info = info_.get();
         com->Grid = static_cast<TXCustomDBGrid*>(grid_);
         grid_->BeforeEditCell = [this](QObject*) { BeforeEditCellEvent(); };
+        grid_->AfterEditCell = [this](QObject*) { AfterEditCellEvent(); };
     }
     QString caption;
     if (comCaption.isEmpty()) {
@@ -1370,6 +1371,16 @@ void TTfWndForm::BeforeEditCellEvent()
         com_->BeforeEditCell(*com_);
     } catch (const std::exception& e) {
         grid_->SetEditorMode(false);
+        ShowAppException(e);
+    }
+}
+
+void TTfWndForm::AfterEditCellEvent()
+{
+    if (!com_ || !com_->AfterEditCell) return;
+    try {
+        com_->AfterEditCell(*com_);
+    } catch (const std::exception& e) {
         ShowAppException(e);
     }
 }

@@ -169,6 +169,8 @@ public:
     QMenu* EditMenu() const { return editMenu_; }
     QMenu* ServiceMenu() const { return serviceMenu_; }
     TXDBGrid& Grid() const { return *grid_; }
+    // One of the window's own commands (by its handler's name) switched on or off.
+    void EnableCommand(const char* handler, bool enabled) { SetCommandEnabled(handler, enabled); }
     TXTable* Table() const { return table_.get(); }
     TTfInfo* Info() const { return info_.get(); }
     TTfCom* Com() const { return com_; }
@@ -247,6 +249,7 @@ private:
     QPointer<QAction> toolMenuSeparator_;
     void OfferCommands();
     void SetCommandEnabled(const char* handler, bool enabled);
+    void AfterEditCellEvent();
     void SetFilterCaption();
     bool HelpTopicExists() const;
     // The field of the selected column a field command works on: a dictionary column's coded

@@ -146,6 +146,7 @@
 #include "fixedassets/forms/program_services.h"
 #include "modules/excel_import/forms/excel_import_start_up.h"
 #include "modules/excel_import/forms/list_scheme.h"
+#include "modules/personnel/kadry_card_index.h"
 #include "fixedassets/oc_am_calc.h"
 #include "fixedassets/oc_dialogs.h"
 #include "fixedassets/oc_dispatch.h"
@@ -6959,6 +6960,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/modules/settlements/opl_journal.h", "TOplataWindowSteps", [] { return seams::StepsSet<4>(OplataWindowSteps()); }},
         {"src/modules/settlements/opl_colours.h", "TOplColourSteps", [] { return seams::StepsSet<3>(OplColourSteps()); }},
         {"src/modules/settlements/opl_columns.h", "TOplColumnSteps", [] { return seams::StepsSet<4>(OplColumnSteps()); }},
+        // The card index's grid: the window layer of the personnel module fills it.
+        {"src/modules/personnel/kadry_card_index.h", "TKadryWindowSteps", [] { return seams::StepsSet<4>(KadryWindowSteps()); }},
         {"src/modules/excel_import/forms/list_scheme.h", "TSchemeEditorSteps",
          [] { return seams::StepsSet<2>(SchemeEditorSteps()); }},
         {"src/documents/doc_print.h", "TDocPrintSteps", [] { return seams::StepsSet<1>(DocPrintSteps()); }},
@@ -6977,7 +6980,7 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {"src/documents/doc_open.h", "TDocOpenSeams", [] { return seams::StepsSet<1>(DocOpenSeams()); }},
         {"src/documents/ree_guards.h", "TReeGuardSteps", [] { return seams::StepsSet<1>(ReeGuardSteps()); }},
         {"src/documents/stage_journals.h", "TStageJournalSteps", [] { return seams::StepsSet<1>(StageJournalSteps()); }},
-        {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<3>(ReeLookupSteps()); }},
+        {"src/documents/ree_lookups.h", "TReeLookupSteps", [] { return seams::StepsSet<4>(ReeLookupSteps()); }},
         {"src/documents/ree_setup.h", "TReeSetupSteps", [] { return seams::StepsSet<1>(ReeSetupSteps()); }},
         {"src/documents/ree_delete.h", "TRegisterDeleteSeams", [] { return seams::StepsSet<7>(RegisterDeleteSeams()); }},
         {"src/documents/ree_delete.h", "TBookDeleteHandlers", [] { return seams::StepsSet<4>(BookDeleteHandlers()); }},
@@ -7037,9 +7040,6 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TRefBookServices.FindDocument"), "the document registers: later work; no document exists meanwhile"},
         // The document registers' handlers: until their work lands each event does nothing.
         // The row re-read and the personnel orders of the registers' guards and new rows.
-        {QStringLiteral("TReeSetupSteps.DolgnTableInit"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TReeLookupSteps.DolgnCallLookup"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TReeLookupSteps.DolgnFieldChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TBookDeleteHandlers.CheckBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.DeleteBook"), "optional: a module of the purchase and sales books fills it; none does"},
         {QStringLiteral("TBookDeleteHandlers.CheckBookById"), "optional: a module of the purchase and sales books fills it; none does"},
@@ -7052,12 +7052,8 @@ TEST_F(DefaultInstallation, EveryStepOfTheSeamsIsInstalledByTheStartUp)
         {QStringLiteral("TOCRbpSteps.ChooseAct"), "optional: without it the act is chosen in the table-form manager's look-up"},
         {QStringLiteral("TOCRbpSteps.RunText"), "optional: without it the procedures of the table forms run the call"},
         {QStringLiteral("TOCRbpSteps.FormExists"), "optional: without it the screen-form store is asked"},
-        {QStringLiteral("TSprSteps.PositionColumns"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TSprSteps.PositionValidate"), "the personnel positions: later work; no position columns meanwhile"},
-        {QStringLiteral("TSprSteps.PositionChange"), "the personnel positions: later work; no position columns meanwhile"},
         {QStringLiteral("TKladrSteps.FindQuery"), "optional: without it the address queries come from QuerComm.dat"},
         {QStringLiteral("TKladrSteps.Lookup"), "optional: without it the query library's look-up window shows the rows"},
-        {QStringLiteral("TSprLookupSteps.PositionLookup"), "the personnel positions: later work; no position columns meanwhile"},
     };
 
     QStringList headers;

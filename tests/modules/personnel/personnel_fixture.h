@@ -6,6 +6,12 @@
 
 #include "configdb/config_db_fixture.h"
 
+#include "config/config_base.h"
+#include "config/store_environment.h"
+#include "support/temp_folder.h"
+#include "tableforms/tf_info.h"
+#include "tableforms/tf_man.h"
+
 #include "modules/personnel/kadr_relations.h"
 #include "modules/personnel/personnel_start_up.h"
 #include "platform/base/exception.h"
@@ -33,6 +39,9 @@ public:
             AddField(info, "TAB_N", 1, 5)->ElementName = "KADRY@TAB_N";
             AddField(info, "FAMALIO", 1, 80)->ElementName = "KADRY@FAMALIO";
             AddField(info, "PFOTO", 1, 10);
+            AddField(info, "FAMALY", 1, 30);
+            AddField(info, "IMY_OT", 1, 40);
+            AddField(info, "PR_MOL", 0, 0, 0, {}, 11);
             TTblIndex* pk = info.Indexes.Add();
             pk->Name = "KADRY_PK";
             pk->Key = "TAB_N";
@@ -65,6 +74,7 @@ public:
     {
         if (cards.Active()) cards.Close();
         SprSteps().DeleteKadryCard = nullptr;
+        if (forms) SetCurrentUserKindProvider({});
         ConfigDBTest::TearDown();
     }
     void Describe(TTblInfo& info, const QString& alias)
@@ -166,6 +176,29 @@ public:
         }
     }
 
+    // Table forms of the given aliases over the tables of the same names, in a store of the
+    // test's own (the administrator writes it).
+    void WithTableForms(std::initializer_list<const char*> aliases)
+    {
+        SetCurrentUserKindProvider([] { return int(ukAdministrator); });
+        forms = true;
+        TConfigBase store;
+        ASSERT_TRUE(store.Create(formsFolder.File(QStringLiteral("TFMAN.DAT"))));
+        store.SetSign(2, QStringLiteral("TF"));
+        store.Close();
+        GetTfMan()->StoreName = formsFolder.File(QStringLiteral("TFMAN.DAT"));
+        GetTfMan()->ListLoaded = false;
+        for (const char* alias : aliases) {
+            TTfInfo info;
+            info.Item = GetTfMan()->GetList().Add();
+            info.TfAlias = info.TblAlias = info.Title = QLatin1String(alias);
+            info.CanLookup = true;
+            GetTfMan()->SaveInfo(info, true);
+        }
+    }
+
     TXTable cards;
     int nextId = 0;
+    TempFolder formsFolder;
+    bool forms = false;
 };
