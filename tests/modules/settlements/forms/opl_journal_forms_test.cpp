@@ -10,6 +10,7 @@
 #include "common/command_services.h"
 #include "common/main_window.h"
 #include "config/store_environment.h"
+#include "configdb/alias_man.h"
 #include "documents/ref_field_actions.h"
 #include "modules/settlements/forms/opl_data_windows.h"
 #include "fixedassets/default_forms.h"
@@ -21,6 +22,7 @@
 #include "documents/doc_new_current.h"
 #include "documents/doc_open.h"
 #include "documents/doc_save_info.h"
+#include "documents/lock_connection.h"
 #include "documents/ree_handlers.h"
 #include "documents/ree_new_rows.h"
 #include "refbooks/partner_card.h"
@@ -110,6 +112,18 @@ struct TShippedTypes {
     {
         GetTTypeMan()->FileName = previous;
         GetTTypeMan()->Loaded = false;
+    }
+};
+
+// The installation's aliases, read as the logon reads them, for the test's length: a number
+// given to a new document is reserved through a second connection, which on a server looks up
+// the main database's alias.
+struct TInstallationAliases {
+    explicit TInstallationAliases(const QString& iniFile) { AliasMan().LoadFromIni(iniFile); }
+    ~TInstallationAliases()
+    {
+        CloseLockConnection();
+        AliasMan().Clear();
     }
 };
 
@@ -1155,6 +1169,7 @@ TEST_P(OplColumnsForms, ASlotsDocumentIsOpenedAndANewOneMadeByIt)
 {
     const TShippedPlaces places(dir.File(QStringLiteral("MASOB.DAT")));
     const TShippedTypes types(dir.File(QStringLiteral("TBLTYPES.DAT")));
+    const TInstallationAliases aliases(inst.File(QLatin1String(kAliasIniFileName)));
     TTblInfo docs;
     ASSERT_TRUE(GetTblMan()->GetTblInfo(QStringLiteral("DOC_OC"), docs));
     docs.ServerKind = static_cast<quint8>(ServerKind());
