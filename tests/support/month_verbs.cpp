@@ -172,7 +172,8 @@ bool ActivateSubWindow(QWidget* mainWindow, QMdiSubWindow* sub)
         xs.push_back(sub->width() / 2 - d);
         if (d > 0) xs.push_back(sub->width() / 2 + d);
     }
-    for (const int x : xs) {
+    // A maximized window shows no caption of its own.
+    for (const int x : sub->isMaximized() ? std::vector<int>() : xs) {
         // Neither the window's menu button at the left nor its buttons at the right.
         if (x < 30 || x > sub->width() - 80) continue;
         const QPoint point(x, captionY);

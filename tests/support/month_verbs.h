@@ -28,8 +28,8 @@ bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
 // Clicks the entry `entry` of the menus the MDI child `child` brings into the menu bar while
 // it is the active window, as a user does: once the child is active and its entry stands in
 // the bar. Where another window takes the activation (late, on a loaded machine) the child is
-// brought back with ActivateSubWindow; where the bar changes under the click, nothing is clicked and the click
-// is made again. Never another window's entry of the same caption. False when the child's
+// brought back with ActivateSubWindow; where the bar changes under the click, nothing is
+// clicked and the click is made again. Never another window's entry of the same caption. False when the child's
 // entry cannot be reached.
 bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry);
 // Brings the MDI window `sub` of the main window in front and makes it the active one as a
