@@ -1200,11 +1200,9 @@ MONTH_STEP(AReferenceBookExportedToAWorkbook)
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
     // The menu's export acts on the active window: the book, once its activation has come
     // (the register of the step before is active until then). Where the window manager has
-    // not activated it, the user clicks its caption.
+    // not activated it, the user brings it in front.
     if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
-        QWidget* sub = book->parentWidget();
-        ASSERT_NE(sub, nullptr);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+        ASSERT_TRUE(ActivateSubWindow(s.form.get(), qobject_cast<QMdiSubWindow*>(book->parentWidget())));
     }
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
     // The rows the book shows, from the database.
@@ -1289,9 +1287,7 @@ MONTH_STEP(TheFuelsExportedIntoAnExistingWorkbook)
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
     if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
-        QWidget* sub = book->parentWidget();
-        ASSERT_NE(sub, nullptr);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+        ASSERT_TRUE(ActivateSubWindow(s.form.get(), qobject_cast<QMdiSubWindow*>(book->parentWidget())));
     }
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
     const int fuels = int(RowsText(QStringLiteral("SELECT KOD_T FROM OC_GSM")).size());
@@ -1377,9 +1373,7 @@ MONTH_STEP(AReferenceBooksWorkbookOpensInTheDesktopsProgram)
     ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("OC_GSM")) != nullptr; }, 10000));
     TTfWndForm* book = OpenTableFormWindow(QStringLiteral("OC_GSM"));
     if (!WaitFor([&] { return ActiveMdiChild() == book; }, 3000)) {
-        QWidget* sub = book->parentWidget();
-        ASSERT_NE(sub, nullptr);
-        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+        ASSERT_TRUE(ActivateSubWindow(s.form.get(), qobject_cast<QMdiSubWindow*>(book->parentWidget())));
     }
     ASSERT_TRUE(WaitFor([&] { return ActiveMdiChild() == book; }, 10000));
     TTestDesktop desktop(s.dir, true);
@@ -8661,8 +8655,7 @@ MONTH_STEP(APartnerAddedAndDeletedWithItsAccount)
         QApplication::setActiveWindow(w->window());
         w->Grid().setFocus();
         if (!WaitFor([&] { return ActiveMdiChild() == w; }, 3000)) {
-            QWidget* sub = w->parentWidget();
-            QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+            ActivateSubWindow(s.form.get(), qobject_cast<QMdiSubWindow*>(w->parentWidget()));
         }
         WaitFor([&] { return ActiveMdiChild() == w; }, 10000);
         QTest::qWait(100);

@@ -158,6 +158,67 @@ bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry)
     return false;
 }
 
+bool ActivateSubWindow(QWidget* mainWindow, QMdiSubWindow* sub)
+{
+    if (!mainWindow || !sub || !sub->mdiArea()) return false;
+    QMdiArea* area = sub->mdiArea();
+    if (area->activeSubWindow() == sub) return true;
+    // A click goes to the widget under it in the main window: the caption's parts that another
+    // window covers take none.
+    QWidget* top = sub->window();
+    const int captionY = 8;
+    std::vector<int> xs;
+    for (int d = 0; d < sub->width() / 2; d += 10) {
+        xs.push_back(sub->width() / 2 - d);
+        if (d > 0) xs.push_back(sub->width() / 2 + d);
+    }
+    // A maximized window shows no caption of its own.
+    for (const int x : sub->isMaximized() ? std::vector<int>() : xs) {
+        // Neither the window's menu button at the left nor its buttons at the right.
+        if (x < 30 || x > sub->width() - 80) continue;
+        const QPoint point(x, captionY);
+        QWidget* under = top->childAt(sub->mapTo(top, point));
+        if (under != sub && !sub->isAncestorOf(under)) continue;
+        QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, point);
+        return WaitFor([&] { return area->activeSubWindow() == sub; }, 5000);
+    }
+    // The whole caption is covered: the bar's list of windows names it, "N caption".
+    auto* bar = mainWindow->findChild<QMenuBar*>();
+    if (!bar) return false;
+    const QString caption = sub->windowTitle();
+    const auto listed = [&caption](QMenu* menu) -> QAction* {
+        for (QAction* a : menu->actions()) {
+            const QString text = Plain(a->text());
+            const qsizetype space = text.indexOf(u' ');
+            bool number = false;
+            if (space > 0) (void)text.left(space).toInt(&number);
+            if (a->isCheckable() && number && text.mid(space + 1) == caption) return a;
+        }
+        return nullptr;
+    };
+    for (QAction* group : bar->actions()) {
+        if (!group->menu() || !group->isEnabled() || !group->isVisible()) continue;
+        QPointer<QMenu> menu = group->menu();
+        const QPoint at = bar->actionGeometry(group).center();
+        QTest::mouseMove(bar, at);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, at);
+        if (!WaitFor([&] { return menu && menu->isVisible(); }, 5000)) {
+            CloseOpenMenus();
+            continue;
+        }
+        if (QAction* entry = listed(menu)) {
+            const QPoint point = menu->actionGeometry(entry).center();
+            QTest::mouseMove(menu, point);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, point);
+            QApplication::processEvents();
+            CloseOpenMenus();
+            return WaitFor([&] { return area->activeSubWindow() == sub; }, 5000);
+        }
+        CloseOpenMenus();
+    }
+    return false;
+}
+
 bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry)
 {
     auto* bar = mainWindow ? mainWindow->findChild<QMenuBar*>() : nullptr;
@@ -173,9 +234,8 @@ bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry)
     };
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!WaitFor(ready, 3000)) {
-            // Another window took the activation: the user clicks the child's caption.
-            if (!own || !sub) return false;
-            QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, QPoint(sub->width() / 2, 8));
+            // Another window took the activation: the user brings the child back.
+            if (!own || !sub || !ActivateSubWindow(mainWindow, sub)) return false;
             if (!WaitFor(ready, 10000)) break;
         }
         if (TryClickEntry(bar, group, action)) return true;

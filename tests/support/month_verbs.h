@@ -17,6 +17,7 @@
 
 class QAction;
 class QWidget;
+class QMdiSubWindow;
 class TTfWndForm;
 
 // --- the menu ---
@@ -26,11 +27,15 @@ class TTfWndForm;
 bool ClickMenu(QWidget* mainWindow, const QString& group, const QString& entry);
 // Clicks the entry `entry` of the menus the MDI child `child` brings into the menu bar while
 // it is the active window, as a user does: once the child is active and its entry stands in
-// the bar. Where another window takes the activation (late, on a loaded machine) the child's
-// caption is clicked; where the bar changes under the click, nothing is clicked and the click
-// is made again. Never another window's entry of the same caption. False when the child's
+// the bar. Where another window takes the activation (late, on a loaded machine) the child is
+// brought back with ActivateSubWindow; where the bar changes under the click, nothing is
+// clicked and the click is made again. Never another window's entry of the same caption. False when the child's
 // entry cannot be reached.
 bool ClickChildMenu(QWidget* mainWindow, QWidget* child, const QString& entry);
+// Brings the MDI window `sub` of the main window in front and makes it the active one as a
+// user does: a click on a part of its caption that no other window covers, else its entry in
+// the bar's list of the open windows. False when neither is there.
+bool ActivateSubWindow(QWidget* mainWindow, QMdiSubWindow* sub);
 // Closes the menus left open (a failed step's), so that the menu bar leaves its menu mode.
 void CloseOpenMenus();
 // The entry of that caption anywhere in the menu bar, null when none.

@@ -400,6 +400,23 @@ void TDBTreeView::mousePressEvent(QMouseEvent* event)
     QTreeWidget::mousePressEvent(event);
 }
 
+bool TDBTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    // A click on the selected node edits its text a moment later, when no double click came.
+    // A tree that lost the focus in that moment (the user went to another window, a dialog
+    // opened) edits nothing: the editor would take the focus back and bring the tree's
+    // window over the one the user works in. Done with, then: nothing is left to edit.
+    if (inTimer_ && trigger == AllEditTriggers && !event && !hasFocus()) return true;
+    return QTreeWidget::edit(index, trigger, event);
+}
+
+void TDBTreeView::timerEvent(QTimerEvent* event)
+{
+    inTimer_ = true;
+    QTreeWidget::timerEvent(event);
+    inTimer_ = false;
+}
+
 void TDBTreeView::startDrag(Qt::DropActions)
 {
     if (!currentItem()) return;

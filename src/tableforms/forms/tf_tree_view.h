@@ -98,6 +98,8 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     void startDrag(Qt::DropActions actions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -115,6 +117,8 @@ private:
     bool readOnly_ = true;
     // A drag of a node of this tree is under way (until it is dropped or the next press).
     bool dragging_ = false;
+    // The view's timers run: the delayed edit of a click on the selected node comes from one.
+    bool inTimer_ = false;
 };
 
 // Makes the first record of the data set whose field number `fieldNo` holds exactly the code

@@ -8,8 +8,13 @@
 #include "tableforms/forms/tf_wnd_fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
 
@@ -221,6 +226,59 @@ TEST_P(TreeView, AClickFiltersByTheGroupAndARenamedRootStaysKnown)
     tree.OnClick = [] { Abort(); };
     click(tree.topLevelItem(0));
     EXPECT_EQ(prompts.shown().size(), before + 1);
+}
+
+// A click on the selected root edits its text a moment later, unless the user went to another
+// window in that moment: then the window the user works in stays the active one, through a
+// dialog and after it, and the tree opens no editor.
+TEST_P(TreeView, AClickOnTheSelectedNodeEditsItOnlyWhileTheTreeKeepsTheFocus)
+{
+    Build(6);
+    QMdiArea area;
+    area.resize(700, 500);
+    QMdiSubWindow* treeWindow = area.addSubWindow(&tree);
+    auto* other = new QLineEdit;
+    QMdiSubWindow* otherWindow = area.addSubWindow(other);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    // A click on the root once it is the current node.
+    const auto clickRoot = [this] {
+        tree.setCurrentItem(tree.topLevelItem(0));
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(tree.topLevelItem(0)).center());
+    };
+    const auto settle = [] { QTest::qWait(QApplication::doubleClickInterval() + 200); };
+    // The root's text editor, while one is open.
+    const auto editor = [this] { return tree.indexWidget(tree.indexFromItem(tree.topLevelItem(0))); };
+
+    // Kept in the tree: the node's editor opens.
+    tree.SetReadOnly(false);
+    area.setActiveSubWindow(treeWindow);
+    clickRoot();
+    settle();
+    ASSERT_NE(editor(), nullptr);
+    QTest::keyClick(editor(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(editor(), nullptr);
+
+    // Left for the other window, which then runs a dialog: the other window stays active.
+    area.setActiveSubWindow(treeWindow);
+    clickRoot();
+    area.setActiveSubWindow(otherWindow);
+    ASSERT_EQ(area.activeSubWindow(), otherWindow);
+    QDialog dialog(&area);
+    QTimer::singleShot(QApplication::doubleClickInterval() + 200, &dialog, &QDialog::accept);
+    dialog.exec();
+    settle();
+    EXPECT_EQ(area.activeSubWindow(), otherWindow);
+    EXPECT_EQ(editor(), nullptr);
+
+    // A later edit from the program still opens the editor.
+    area.setActiveSubWindow(treeWindow);
+    tree.editItem(tree.topLevelItem(0));
+    EXPECT_NE(editor(), nullptr);
+    // The fixture's tree outlives the area.
+    tree.setParent(nullptr);
 }
 
 TEST_P(TreeView, ADroppedNodeTakesItsTargetAsGroupButNeverItsOwnChild)
