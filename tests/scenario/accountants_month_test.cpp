@@ -6651,6 +6651,9 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
         EXPECT_EQ(parts[3].toLongLong(), lastLine + lines.size()) << row.toStdString();
     }
     EXPECT_EQ(lines, expected);
+    // Each posting of the file is an operation of its own: its line is the operation's first.
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT NOM_STR FROM G_X WHERE ETAP = '00000003' ORDER BY NOM_PROV")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     // 01 is kept by department, 08 and 91 have no analytics: one debit and one credit row,
     // each with the line's department and sum.
     EXPECT_EQ(RowsText(QStringLiteral("SELECT a.SIDE, a.ANAL_CODE, a.S_SUM FROM G_X_ANCD a JOIN G_X g ON g.NOM_PROV = a.ID "
