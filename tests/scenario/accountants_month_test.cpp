@@ -6625,6 +6625,22 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
     ASSERT_EQ(window->rclbEtaps->count(), 1);
     EXPECT_EQ(window->rclbEtaps->item(0)->text(), S("Проводки филиала"));
 
+    // A range typed the wrong way round is refused before anything is copied.
+    ASSERT_TRUE(window->geBeg->isEnabled());
+    for (const auto& [edit, digits] : {std::pair{window->geBeg, "31122026"}, std::pair{window->geEnd, "01122026"}}) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QLatin1String(digits));
+    }
+    EXPECT_EQ(window->geBeg->text(), QStringLiteral("31.12.2026"));
+    s.prompts.Answer(mrOk, S("Дата начала диапазона не может быть больше даты конца"));
+    QTest::mouseClick(window->gbStartTransp, Qt::LeftButton);
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, 0).toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE ETAP = '00000003'")), QStringLiteral("0"));
+    s.Picture(QStringLiteral("transport_journal_range_refused"), window);
+    window->geBeg->clear();
+    window->geEnd->clear();
+
     const size_t before = s.prompts.shown().size();
     s.prompts.Answer(mrYes, S("Транспорту подлежат 2 записей\nПроизвести транспорт?"))
         .Answer(mrOk, S("Транспорт завершен: выполнено 1, с ошибками 0, прервано 0"));
@@ -6645,6 +6661,9 @@ MONTH_STEP(TheBranchsPostingsTransportedIntoTheJournalAndDeleted)
         EXPECT_EQ(parts[3].toLongLong(), lastLine + lines.size()) << row.toStdString();
     }
     EXPECT_EQ(lines, expected);
+    // Each posting of the file is an operation of its own: its line is the operation's first.
+    EXPECT_EQ(RowsText(QStringLiteral("SELECT NOM_STR FROM G_X WHERE ETAP = '00000003' ORDER BY NOM_PROV")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
     // 01 is kept by department, 08 and 91 have no analytics: one debit and one credit row,
     // each with the line's department and sum.
     EXPECT_EQ(RowsText(QStringLiteral("SELECT a.SIDE, a.ANAL_CODE, a.S_SUM FROM G_X_ANCD a JOIN G_X g ON g.NOM_PROV = a.ID "
@@ -16713,6 +16732,7 @@ MONTH_STEP(APaymentPostedOnAWriteOffActTiesTheActInTheJournal)
     ree->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
+
 
 }  // namespace
 

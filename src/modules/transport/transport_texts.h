@@ -58,6 +58,8 @@ inline constexpr char16_t NoRelation[] =
     u"В таблице указано удаление по датам.\nТоварный раздел должен иметь заполненным поле связи с товарным разделом";
 inline constexpr char16_t ChooseStage[] = u"Сначала выберите этап транспорта";
 inline constexpr char16_t AskDelete[] = u"Вы хотите удалить результаты предыдущего транспорта?";
+inline constexpr char16_t BadRangeDate[] = u"Неверная дата диапазона: %1";
+inline constexpr char16_t RangeReversed[] = u"Дата начала диапазона не может быть больше даты конца";
 inline constexpr char16_t DeleteDone[] = u"Удаление результатов транспорта завершено";
 inline constexpr char16_t RunDone[] = u"Транспорт завершен: выполнено %1, с ошибками %2, прервано %3";
 inline constexpr char16_t MonthsLeftOut[] = u"Этапы с помесячными таблицами не будут добавлены в список этапов.";

@@ -46,10 +46,17 @@ constexpr int kMarkedRole = Qt::UserRole + 1;
 
 QDate ToDate(const TMDate& d) { return d.IsNull() ? QDate() : ToQDate(d.DateTime()); }
 
+// The text of a date edit without the blanks of its mask: empty when nothing is typed.
+QString EditDateText(const QLineEdit* edit)
+{
+    const QString text = edit->text().trimmed();
+    return QString(text).remove(u'.').trimmed().isEmpty() ? QString() : text;
+}
+
 QDate EditDate(const QLineEdit* edit)
 {
     if (!edit->isEnabled()) return {};
-    return QDate::fromString(edit->text().trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return QDate::fromString(EditDateText(edit), QStringLiteral("dd.MM.yyyy"));
 }
 
 // A stage already run in the transport month is drawn in blue, red while it is selected.
@@ -131,8 +138,9 @@ TFStartTransp::TFStartTransp(QWidget* parent) : QWidget(parent)
     geBeg->setObjectName(QStringLiteral("geBeg"));
     geEnd = new QLineEdit(GroupBox1);
     geEnd->setObjectName(QStringLiteral("geEnd"));
+    // A date is typed into its mask, so the digits of a day, a month and a year stand apart.
     for (QLineEdit* e : {geBeg, geEnd}) {
-        e->setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+        e->setInputMask(QStringLiteral("99.99.9999;_"));
         e->setEnabled(false);
     }
     geBeg->setToolTip(QStringLiteral("F7 - Начало периода"));
@@ -458,6 +466,18 @@ void TFStartTransp::Start(bool deleteMode)
     if (checked == 0) {
         gbSelEtap->setFocus();
         ShowAppException(Exception(T(TransportText::ChooseStage)));
+        return;
+    }
+    // A range typed wrong would run the stages over the whole source: it is refused first.
+    for (QLineEdit* e : {geBeg, geEnd})
+        if (e->isEnabled() && !EditDateText(e).isEmpty() && !EditDate(e).isValid()) {
+            e->setFocus();
+            ShowAppException(Exception(T(TransportText::BadRangeDate).arg(EditDateText(e))));
+            return;
+        }
+    if (EditDate(geBeg).isValid() && EditDate(geEnd).isValid() && EditDate(geBeg) > EditDate(geEnd)) {
+        geBeg->setFocus();
+        ShowAppException(Exception(T(TransportText::RangeReversed)));
         return;
     }
     EnableControls(false);

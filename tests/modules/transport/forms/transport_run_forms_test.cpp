@@ -289,6 +289,56 @@ TEST_P(TransportRunWindow, TheDateRangeAndTheDeletionOfThePreviousResults)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TR_OB")), QStringList{QStringLiteral("0")});
 }
 
+// The range is typed by its digits into the edits' masks; a date that is none, or a range whose
+// beginning lies after its end, is refused before the stage runs, so that nothing of the whole
+// source is copied under a range the user did not mean.
+TEST_P(TransportRunWindow, ARangeTypedWrongIsRefusedBeforeTheStageRuns)
+{
+    ScriptedPrompts prompts;
+    const TFakedPeriod period(0, QStringLiteral("202612"));
+    Source({QStringLiteral("1, 'A', '2026-12-03', 10, 'a'"), QStringLiteral("2, 'B', '2026-12-20', 20, 'b'")});
+    Stage(QStringLiteral("00000001"), QStringLiteral("FILIAL"), QStringLiteral("OBOROT"), QStringLiteral("TR_OB"), kObDated, {}, false, {},
+          {}, QStringLiteral("DATA"));
+    TFStartTransp w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Choose(w, false, QStringLiteral("00000001"));
+    ASSERT_TRUE(w.geBeg->isEnabled());
+    const auto type = [&](QLineEdit* edit, const QString& digits) {
+        edit->clear();
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, digits);
+    };
+    const struct {
+        const char* beg;
+        const char* end;
+        const char* refusal;  // empty: the stage runs
+        QStringList copied;
+    } cases[] = {
+        {"31122026", "01122026", "Дата начала диапазона не может быть больше даты конца", {}},
+        {"32122026", "", "Неверная дата диапазона: 32.12.2026", {}},
+        {"", "31132026", "Неверная дата диапазона: 31.13.2026", {}},
+        {"10122026", "31122026", "", {QStringLiteral("2")}},
+        {"", "", "", {QStringLiteral("1"), QStringLiteral("2")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.beg) + " - " + c.end);
+        db->Execute(QStringLiteral("DELETE FROM TR_OB"));
+        type(w.geBeg, QLatin1String(c.beg));
+        type(w.geEnd, QLatin1String(c.end));
+        if (*c.refusal) {
+            prompts.Answer(mrOk, QString::fromUtf8(c.refusal));
+        } else {
+            prompts.Answer(mrYes, QStringLiteral("Транспорту подлежат %1 записей").arg(c.copied.size()))
+                .Answer(mrOk, QStringLiteral("Транспорт завершен: выполнено 1"));
+        }
+        QTest::mouseClick(w.gbStartTransp, Qt::LeftButton);
+        EXPECT_TRUE(prompts.AllAnswered());
+        EXPECT_EQ(Rows(QStringLiteral("SELECT ID FROM TR_OB ORDER BY ID")), c.copied);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, TransportRunWindow, ::testing::Values(TestDriver::Sqlite, TestDriver::Firebird), ConfigDBDriverName);
 
 }  // namespace
