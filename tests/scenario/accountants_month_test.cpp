@@ -8902,6 +8902,7 @@ MONTH_STEP(ACardGetsItsPositionAndANewNumber)
     QApplication::setActiveWindow(index->window());
     grid.setFocus();
     const int cardsBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM KADRY")).toInt();
+    // The new number goes on in the form of the largest stored one: the sample's are unpadded.
     const QString next = QString::number(Scalar(QStringLiteral("SELECT MAX(TAB_N) FROM KADRY")).trimmed().toInt() + 1);
     const QString position = Scalar(QStringLiteral("SELECT DOLGN FROM SPRDOLGN WHERE KOD_DOLG = '00007'")).trimmed();
     ASSERT_FALSE(position.isEmpty());

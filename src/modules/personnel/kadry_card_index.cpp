@@ -9,6 +9,8 @@
 #include "modules/personnel/tabn_change.h"
 #include "platform/base/exception.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/db/sql_dialect.h"
 #include "refbooks/spr_handlers.h"
 #include "refbooks/spr_lookups.h"
 #include "refbooks/spr_row_rules.h"
@@ -26,7 +28,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <set>
 
 using namespace KadryText;
 
@@ -83,6 +88,55 @@ private:
     TTfCom* com_;
     TTfCom::TNotify saved_;
 };
+
+// The value of a number made of digits only; nullopt for any other text.
+std::optional<qint64> NumberValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 18 || !std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+    return t.toLongLong();
+}
+
+// The numbers the cards hold, by value: "107" and "0000000107" are one number. A number typed
+// or picked is stored padded with "0" to the field's width, older cards may hold it without.
+std::set<qint64> HeldNumbers(TXTable& table, const QString& fieldName)
+{
+    const TTblInfo& info = table.TblInfo();
+    const int kind = info.EffectiveServerKind();
+    TQuery q;
+    q.DatabaseName = info.Database;
+    q.SQL << QStringLiteral("SELECT ") + SqlIdentifier(fieldName, kind) + QStringLiteral(" FROM ") +
+                 SqlIdentifier(info.PhysicalName.trimmed(), kind, true);
+    q.Open();
+    std::set<qint64> held;
+    for (; !q.Eof(); q.Next())
+        if (!q.Fields()[0].IsNull())
+            if (const std::optional<qint64> value = NumberValue(q.Fields()[0].AsString())) held.insert(*value);
+    return held;
+}
+
+// The number of a new card: the key numbering goes on in the form of the largest stored number
+// (a typed number that is free stays), passing over the numbers a card holds in the other form.
+QString NewCardNumber(TXTable& table, TField& tabN, bool keepTyped)
+{
+    QString number = SelectMaxValue(table, tabN, QLatin1Char('0'), keepTyped);
+    const std::set<qint64> held = HeldNumbers(table, tabN.FieldName());
+    const auto taken = [&](const QString& text) {
+        const std::optional<qint64> value = NumberValue(text);
+        return value && held.count(*value) > 0;
+    };
+    if (!taken(number)) return number;
+    // A typed number held in the other form is no more free than one held as typed.
+    if (keepTyped) number = SelectMaxValue(table, tabN, QLatin1Char('0'), false);
+    if (!taken(number)) return number;
+    const qsizetype width = std::max<qsizetype>(tabN.Size(), number.size());
+    for (qint64 n = *NumberValue(number) + 1;; ++n) {
+        const QString digits = QString::number(n);
+        if (digits.size() > width) RaiseNoFreeKeyValue(table.TblAlias(), tabN.FieldName());
+        if (held.count(n) == 0) return digits.rightJustified(number.size(), QLatin1Char('0'));
+    }
+}
 
 std::unique_ptr<TTfCom>& KadryCom()
 {
@@ -208,7 +262,7 @@ void TTfKadry::DoNewRecord(TDataSet& data)
     TXTable* table = AsXTable(&data);
     TField* tabN = table && !TabNField.isEmpty() ? table->FindField(TabNField) : nullptr;
     if (!tabN) return;
-    tabN->SetAsString(SelectMaxValue(*table, *tabN, QLatin1Char('0'), false));
+    tabN->SetAsString(NewCardNumber(*table, *tabN, false));
     TTfCom* com = ComOf(table);
     if (auto& step = KadryWindowSteps().GoToColumn; step && com) step(*com, *tabN);
 }
@@ -222,7 +276,7 @@ void TTfKadry::DoBeforePost(TDataSet& data)
             if (const TTblField* f = table->TblInfo().FindField(QStringLiteral("TAB_N"))) TabNField = f->FieldName;
         if (TField* tabN = TabNField.isEmpty() ? nullptr : table->FindField(TabNField)) {
             const QString typed = tabN->IsNull() ? QString() : tabN->AsString().trimmed();
-            const QString number = SelectMaxValue(*table, *tabN, QLatin1Char('0'), true);
+            const QString number = NewCardNumber(*table, *tabN, true);
             if (number.trimmed() != typed) {
                 tabN->SetAsString(number);
                 // A typed number someone holds is replaced, and the user is told which one.

@@ -154,7 +154,9 @@ TEST_P(KadryCardIndex, ANewCardKeepsAFreeNumberAndIsToldWhenItsNumberWasTaken)
         const char* typed;
         const char* stored;
         bool told;
-    } cases[] = {{"00012", "00012", false}, {"00007", "00013", true}, {"", "00014", false}};
+    } cases[] = {{"00012", "00012", false}, {"00007", "00013", true}, {"", "00014", false},
+                 // 8 is the number the card 00008 holds.
+                 {"8", "00015", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         cards.Append();
@@ -166,9 +168,44 @@ TEST_P(KadryCardIndex, ANewCardKeepsAFreeNumberAndIsToldWhenItsNumberWasTaken)
         cards.Post();
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM KADRY WHERE TAB_N = '%1'").arg(QLatin1String(c.stored))), 1);
         ASSERT_EQ(prompts.shown().size(), before + (c.told ? 1 : 0));
-        if (c.told)
-            EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Табельный номер 00007 занят, записан номер 00013"));
+        if (c.told) {
+            EXPECT_EQ(prompts.shown().back().text, QStringLiteral("Табельный номер %1 занят, записан номер %2")
+                                                       .arg(QLatin1String(c.typed), QLatin1String(c.stored)));
+        }
     }
+}
+
+// Ctrl+N: the numbering goes on in the form of the largest stored number, unpadded numbers
+// staying unpadded, and a number held in the other form ("108" and "00108") counts as taken.
+TEST_P(KadryCardIndex, ANewCardsNumberIsFreeInEitherForm)
+{
+    TfKadry().DoInit(com);
+    struct Case {
+        std::initializer_list<const char*> stored;
+        const char* next;
+    } cases[] = {
+        {{"101", "102", "107"}, "108"},
+        {{"00101", "00107"}, "00108"},
+        {{"101", "107", "00108"}, "109"},
+        {{"107", "00108", "00109", "00111"}, "110"},
+        {{"107", "00107"}, "108"},
+        {{"99", "00100"}, "101"},
+        {{"00120", "107"}, "108"},
+        {{}, "00001"},
+    };
+    for (const Case& c : cases) {
+        QStringList stored;
+        for (const char* n : c.stored) stored << QLatin1String(n);
+        SCOPED_TRACE(stored.join(u' ').toStdString());
+        cards.Cancel();
+        Exec(QStringLiteral("DELETE FROM KADRY"));
+        for (const QString& n : stored) AddCard(n, QStringLiteral("Карточка"));
+        cards.Refresh();
+        cards.Append();
+        TfKadry().DoNewRecord(cards);
+        EXPECT_EQ(F("TAB_N").AsString().trimmed(), QLatin1String(c.next));
+    }
+    cards.Cancel();
 }
 
 TEST_P(KadryCardIndex, TheShortNameFollowsTheSurnameAndTheFirstNames)
