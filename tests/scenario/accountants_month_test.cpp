@@ -16721,5 +16721,88 @@ MONTH_STEP(APaymentPostedOnAWriteOffActTiesTheActInTheJournal)
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
 
+
+// On the month's last day the accountant types a new payment: Ctrl+N in "Документы" →
+// "Платежные поручения" opens the payment's screen form with the next number and the day; he
+// names the partner, the contents and the sum, OK stores it and posts it through the type's
+// operation (debit 51, credit 62), and its posting puts it under settlements control: one line
+// of the journal, the partner's payment for its whole sum. F4 then deletes it with its
+// operation and its journal line, as the exclusion is chosen.
+MONTH_STEP(ANewPaymentTypedInItsScreenForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    const QString partner = Scalar(QStringLiteral("SELECT MIN(PLAT) FROM DOC_OC WHERE TYP_D = %1").arg(type)).trimmed();
+    ASSERT_FALSE(partner.isEmpty());
+    const QStringList numbers = RowsText(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    TXDBGrid& grid = ree->Grid();
+    QString caption, number, partnerName;
+    std::shared_ptr<bool> posting;
+    QString formed;
+    auto typed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        caption = form.windowTitle();
+        number = Edit(form, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(form, "ePLAT"), partner);
+        EnterInto(Edit(form, "eSODER"), S("Оплата по счету"));
+        EnterInto(Edit(form, "eSUMMA"), QStringLiteral("5000"));
+        partnerName = Edit(form, "ePLAT_NAME")->text().trimmed();
+        s.Picture(QStringLiteral("new_payment_form"), w);
+        posting = WhenActPostingAccepted(s, from, QStringLiteral("new_payment_posting"), nullptr, [&](TMasGrid& lines) {
+            formed = lines.Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                     lines.Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed();
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *typed; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(caption, S("Платежное поручение"));
+    EXPECT_TRUE(number.startsWith(S("ПП-")) && !numbers.contains(number)) << number.toStdString();
+    EXPECT_EQ(partnerName, Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).trimmed());
+    EXPECT_EQ(formed, QStringLiteral("51/62"));
+    const QString id = Scalar(S("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = '%2'").arg(type, number)).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT PLAT, CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)),
+              QStringList{partner + QStringLiteral(" 500000")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), S("Оплата по счету"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT V_DBT, C_KRT, TIP_D, ID_D, CAST(S_SUM * 100 AS INTEGER) FROM G_X WHERE NOM = %1").arg(nom)),
+              QStringList{QStringLiteral("51 62 %1 %2 500000").arg(type, id)});
+    // Its posting put it under control: the partner pays, the payment stands alone for its sum.
+    const QString lines = QStringLiteral("FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT COD1, CONTROL, NOM_F, CAST(SUM_F * 100 AS INTEGER), TIP_D, NOMP_F ") + lines),
+              RowsOf(QStringLiteral("SELECT PLAT, '+', NOM_D, CAST(SUMMA * 100 AS INTEGER), CAST(NULL AS INTEGER), "
+                                    "CAST(NULL AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")).toInt(), journalBefore.toInt() + 1);
+    EXPECT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), id);
+    s.Picture(QStringLiteral("new_payment_added"), ree->parentWidget());
+
+    // F4: the payment goes with its operation and its journal line.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(s.prompts.choices.back().items,
+              (QStringList{S("Исключить из журнала и удалить документ"), S("Удалить из реестра, но в журнале оставить")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + lines), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")), journalBefore);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
 }  // namespace
 
