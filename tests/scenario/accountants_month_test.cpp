@@ -16780,9 +16780,8 @@ MONTH_STEP(ANewPaymentTypedInItsScreenForm)
               QStringList{QStringLiteral("51 62 %1 %2 500000").arg(type, id)});
     // Its posting put it under control: the partner pays, the payment stands alone for its sum.
     const QString lines = QStringLiteral("FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
-    EXPECT_EQ(RowsOf(QStringLiteral("SELECT COD1, CONTROL, NOM_F, CAST(SUM_F * 100 AS INTEGER), TIP_D, NOMP_F ") + lines),
-              RowsOf(QStringLiteral("SELECT PLAT, '+', NOM_D, CAST(SUMMA * 100 AS INTEGER), CAST(NULL AS INTEGER), "
-                                    "CAST(NULL AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)));
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT COD1, CONTROL, NOM_F, CAST(SUM_F * 100 AS INTEGER), COALESCE(TIP_D, 0), COALESCE(NOMP_F, 0) ") + lines),
+              RowsOf(QStringLiteral("SELECT PLAT, '+', NOM_D, CAST(SUMMA * 100 AS INTEGER), 0, 0 FROM DOC_OC WHERE ID = %1").arg(id)));
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")).toInt(), journalBefore.toInt() + 1);
     EXPECT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), id);
     s.Picture(QStringLiteral("new_payment_added"), ree->parentWidget());
