@@ -16803,5 +16803,79 @@ MONTH_STEP(ANewPaymentTypedInItsScreenForm)
     ree->Close();
     EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
 }
+
+// "Документы" → "Авансовые отчеты": F9 opens the sample report in its screen form, with its
+// number, sum and the lines of its breakdown as the database holds them; Cancel leaves it as it
+// was. Ctrl+N opens a new report with the next number, and Cancel with No to storing it adds
+// nothing.
+MONTH_STEP(TheAdvanceReportOpensInItsScreenForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_AVOT'")).trimmed();
+    const QString report = Scalar(S("SELECT ID FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = 'АО-0001'").arg(type)).trimmed();
+    ASSERT_FALSE(report.isEmpty());
+    const QString row = QStringLiteral("SELECT NOM_D, SODER, CAST(SUMMA * 100 AS INTEGER), NOM FROM DOC_OC WHERE ID = %1").arg(report);
+    const QStringList stored = RowsOf(row);
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    const QStringList numbers = RowsText(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Авансовые отчеты")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AVOT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AVOT"));
+    TXDBGrid& grid = ree->Grid();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), report);
+    QString caption, number, sum;
+    QStringList lines;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        caption = form.windowTitle();
+        number = Edit(form, "eNOM_D")->text().trimmed();
+        sum = Edit(form, "eSUMMA")->text().trimmed();
+        auto* grid = Child<TMasGrid>(w, "gLines");
+        if (grid) {
+            TXTable& t = grid->Table();
+            for (t.First(); !t.Eof(); t.Next())
+                lines << QStringList{t.FieldByName(QStringLiteral("N_PP")).AsString().trimmed(),
+                                     t.FieldByName(QStringLiteral("V_DBT")).AsString().trimmed(),
+                                     QString::number(qRound64(t.FieldByName(QStringLiteral("SUM_D")).AsFloat() * 100)),
+                                     t.FieldByName(QStringLiteral("NAME")).AsString().trimmed()}
+                             .join(u' ');
+            t.First();
+        }
+        s.Picture(QStringLiteral("advance_report_form"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *opened; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(caption, S("Авансовый отчет"));
+    EXPECT_EQ(number, S("АО-0001"));
+    EXPECT_EQ(qRound64(sum.toDouble() * 100), Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(report)).toLongLong());
+    EXPECT_EQ(lines, RowsOf(QStringLiteral("SELECT N_PP, V_DBT, CAST(SUM_D * 100 AS INTEGER), NAME FROM AVOT_M WHERE ID_D = %1 AND TIP_D = %2 "
+                                           "ORDER BY N_PP").arg(report, type)));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(RowsOf(row), stored);
+
+    // A new report: the next number, dropped by Cancel.
+    QString offered;
+    auto made = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        offered = Edit(*qobject_cast<TInterpForm*>(w), "eNOM_D")->text().trimmed();
+        s.Picture(QStringLiteral("advance_report_new"), w);
+        s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *made; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(offered.startsWith(S("АО-")) && !numbers.contains(offered)) << offered.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1").arg(type)), count);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
 }  // namespace
 
