@@ -16735,5 +16735,160 @@ MONTH_STEP(APaymentPostedOnAWriteOffActTiesTheActInTheJournal)
 }
 
 
+// On the month's last day the accountant types a new payment: Ctrl+N in "Документы" →
+// "Платежные поручения" opens the payment's screen form with the next number and the day; he
+// names the partner, the contents and the sum, OK stores it and posts it through the type's
+// operation (debit 51, credit 62), and its posting puts it under settlements control: one line
+// of the journal, the partner's payment for its whole sum. F4 then deletes it with its
+// operation and its journal line, as the exclusion is chosen.
+MONTH_STEP(ANewPaymentTypedInItsScreenForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_PLAT'")).trimmed();
+    const QString partner = Scalar(QStringLiteral("SELECT MIN(PLAT) FROM DOC_OC WHERE TYP_D = %1").arg(type)).trimmed();
+    ASSERT_FALSE(partner.isEmpty());
+    const QStringList numbers = RowsText(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    const QString journalBefore = Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA"));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Платежные поручения")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_PLAT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_PLAT"));
+    TXDBGrid& grid = ree->Grid();
+    QString caption, number, partnerName;
+    std::shared_ptr<bool> posting;
+    QString formed;
+    auto typed = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        caption = form.windowTitle();
+        number = Edit(form, "eNOM_D")->text().trimmed();
+        EnterInto(Edit(form, "ePLAT"), partner);
+        EnterInto(Edit(form, "eSODER"), S("Оплата по счету"));
+        EnterInto(Edit(form, "eSUMMA"), QStringLiteral("5000"));
+        partnerName = Edit(form, "ePLAT_NAME")->text().trimmed();
+        s.Picture(QStringLiteral("new_payment_form"), w);
+        posting = WhenActPostingAccepted(s, from, QStringLiteral("new_payment_posting"), nullptr, [&](TMasGrid& lines) {
+            formed = lines.Table().FieldByName(QStringLiteral("V_DBT")).AsString().trimmed() + u'/' +
+                     lines.Table().FieldByName(QStringLiteral("C_KRT")).AsString().trimmed();
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bOk")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *typed; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return posting && *posting; })) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(caption, S("Платежное поручение"));
+    EXPECT_TRUE(number.startsWith(S("ПП-")) && !numbers.contains(number)) << number.toStdString();
+    EXPECT_EQ(partnerName, Scalar(QStringLiteral("SELECT PYR3 FROM PL_TR WHERE COD1 = %1").arg(partner)).trimmed());
+    EXPECT_EQ(formed, QStringLiteral("51/62"));
+    const QString id = Scalar(S("SELECT MAX(ID) FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = '%2'").arg(type, number)).trimmed();
+    ASSERT_FALSE(id.isEmpty()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT PLAT, CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(id)),
+              QStringList{partner + QStringLiteral(" 500000")});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT SODER FROM DOC_OC WHERE ID = %1").arg(id)).trimmed(), S("Оплата по счету"));
+    const QString nom = Scalar(QStringLiteral("SELECT NOM FROM DOC_OC WHERE ID = %1").arg(id)).trimmed();
+    ASSERT_NE(nom.toInt(), 0) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT V_DBT, C_KRT, TIP_D, ID_D, CAST(S_SUM * 100 AS INTEGER) FROM G_X WHERE NOM = %1").arg(nom)),
+              QStringList{QStringLiteral("51 62 %1 %2 500000").arg(type, id)});
+    // Its posting put it under control: the partner pays, the payment stands alone for its sum.
+    const QString lines = QStringLiteral("FROM OPLATA WHERE TIP_F = %1 AND ID_F = %2").arg(type, id);
+    EXPECT_EQ(RowsOf(QStringLiteral("SELECT COD1, CONTROL, NOM_F, CAST(SUM_F * 100 AS INTEGER), COALESCE(TIP_D, 0), COALESCE(NOMP_F, 0) ") + lines),
+              RowsOf(QStringLiteral("SELECT PLAT, '+', NOM_D, CAST(SUMMA * 100 AS INTEGER), 0, 0 FROM DOC_OC WHERE ID = %1").arg(id)));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")).toInt(), journalBefore.toInt() + 1);
+    EXPECT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), id);
+    s.Picture(QStringLiteral("new_payment_added"), ree->parentWidget());
+
+    // F4: the payment goes with its operation and its journal line.
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    s.prompts.Answer(mrYes, S("Удалить документ?"));
+    s.prompts.AnswerChoice(0, S("включен в журнал взаиморасчетов"));
+    QTest::keyClick(&grid, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+    EXPECT_EQ(s.prompts.choices.back().items,
+              (QStringList{S("Исключить из журнала и удалить документ"), S("Удалить из реестра, но в журнале оставить")}));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE ID = %1").arg(id)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) ") + lines), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM G_X WHERE NOM = %1").arg(nom)), QStringLiteral("0"));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM OPLATA")), journalBefore);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
+
+// "Документы" → "Авансовые отчеты": F9 opens the sample report in its screen form, with its
+// number, sum and the lines of its breakdown as the database holds them; Cancel leaves it as it
+// was. Ctrl+N opens a new report with the next number, and Cancel with No to storing it adds
+// nothing.
+MONTH_STEP(TheAdvanceReportOpensInItsScreenForm)
+{
+    QApplication::setActiveWindow(s.form.get());
+    const size_t from = s.prompts.shown().size();
+    const QString type = Scalar(QStringLiteral("SELECT TIP FROM SPR_DOK WHERE NAME_R = 'REE_AVOT'")).trimmed();
+    const QString report = Scalar(S("SELECT ID FROM DOC_OC WHERE TYP_D = %1 AND NOM_D = 'АО-0001'").arg(type)).trimmed();
+    ASSERT_FALSE(report.isEmpty());
+    const QString row = QStringLiteral("SELECT NOM_D, SODER, CAST(SUMMA * 100 AS INTEGER), NOM FROM DOC_OC WHERE ID = %1").arg(report);
+    const QStringList stored = RowsOf(row);
+    const QString count = Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    const QStringList numbers = RowsText(QStringLiteral("SELECT NOM_D FROM DOC_OC WHERE TYP_D = %1").arg(type));
+    ASSERT_TRUE(ClickMenu(s.form.get(), S("Документы"), S("Авансовые отчеты")));
+    ASSERT_TRUE(WaitFor([] { return OpenTableFormWindow(QStringLiteral("REE_AVOT")) != nullptr; }, 10000));
+    TTfWndForm* ree = OpenTableFormWindow(QStringLiteral("REE_AVOT"));
+    TXDBGrid& grid = ree->Grid();
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(ree->Table()->FieldByName(QStringLiteral("ID")).AsString().trimmed(), report);
+    QString caption, number, sum;
+    QStringList lines;
+    auto opened = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        TInterpForm& form = *qobject_cast<TInterpForm*>(w);
+        caption = form.windowTitle();
+        number = Edit(form, "eNOM_D")->text().trimmed();
+        sum = Edit(form, "eSUMMA")->text().trimmed();
+        auto* grid = Child<TMasGrid>(w, "gLines");
+        if (grid) {
+            TXTable& t = grid->Table();
+            for (t.First(); !t.Eof(); t.Next())
+                lines << QStringList{t.FieldByName(QStringLiteral("N_PP")).AsString().trimmed(),
+                                     t.FieldByName(QStringLiteral("V_DBT")).AsString().trimmed(),
+                                     QString::number(qRound64(t.FieldByName(QStringLiteral("SUM_D")).AsFloat() * 100)),
+                                     t.FieldByName(QStringLiteral("NAME")).AsString().trimmed()}
+                             .join(u' ');
+            t.First();
+        }
+        s.Picture(QStringLiteral("advance_report_form"), w);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QTest::keyClick(&grid, Qt::Key_F9);
+    ASSERT_TRUE(WaitFor([&] { return *opened; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(caption, S("Авансовый отчет"));
+    EXPECT_EQ(number, S("АО-0001"));
+    EXPECT_EQ(qRound64(sum.toDouble() * 100), Scalar(QStringLiteral("SELECT CAST(SUMMA * 100 AS INTEGER) FROM DOC_OC WHERE ID = %1").arg(report)).toLongLong());
+    EXPECT_EQ(lines, RowsOf(QStringLiteral("SELECT N_PP, V_DBT, CAST(SUM_D * 100 AS INTEGER), NAME FROM AVOT_M WHERE ID_D = %1 AND TIP_D = %2 "
+                                           "ORDER BY N_PP").arg(report, type)));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(RowsOf(row), stored);
+
+    // A new report: the next number, dropped by Cancel.
+    QString offered;
+    auto made = WhenModalWindow(IsReadyForm, [&](QWidget* w) {
+        offered = Edit(*qobject_cast<TInterpForm*>(w), "eNOM_D")->text().trimmed();
+        s.Picture(QStringLiteral("advance_report_new"), w);
+        s.prompts.Answer(mrNo, S("Сохранить документ в реестре?"));
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("bCancel")), Qt::LeftButton);
+    });
+    QApplication::setActiveWindow(ree->window());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(WaitFor([&] { return *made; }, 10000)) << TextsSince(s.prompts, from).toStdString();
+    QApplication::processEvents();
+    EXPECT_TRUE(offered.startsWith(S("АО-")) && !numbers.contains(offered)) << offered.toStdString();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM DOC_OC WHERE TYP_D = %1").arg(type)), count);
+    ree->Close();
+    EXPECT_TRUE(s.prompts.AllAnswered()) << TextsSince(s.prompts, from).toStdString();
+}
 }  // namespace
 
