@@ -985,15 +985,21 @@ void TDataSet::CreateFields()
         }
         for (auto& f : kept) items.push_back(std::move(f));
     }
+    // Default data fields were made from the columns in order: each reads its own column,
+    // though names repeat (expressions of one kind, which Firebird names alike: CAST, SUM).
+    // Fields the program made find their columns by name.
+    const bool byPlace = !persistentFields_;
     // The columns and the data fields named as the last time: the columns found then stand.
     const size_t columns = size_t(fieldDefs_.Count());
-    bool mapped = mappedColumnNames_.size() == columns;
-    for (size_t c = 0; mapped && c < columns; ++c) mapped = mappedColumnNames_[c] == fieldDefs_.Items(int(c)).Name;
+    bool mapped = byPlace || mappedColumnNames_.size() == columns;
     size_t data = 0;
-    for (size_t i = 0; mapped && i < items.size(); ++i)
-        if (items[i]->FieldKind() == fkData)
-            mapped = data < mappedFieldNames_.size() && mappedFieldNames_[data++] == items[i]->FieldName();
-    mapped = mapped && data == mappedFieldNames_.size();
+    if (!byPlace) {
+        for (size_t c = 0; mapped && c < columns; ++c) mapped = mappedColumnNames_[c] == fieldDefs_.Items(int(c)).Name;
+        for (size_t i = 0; mapped && i < items.size(); ++i)
+            if (items[i]->FieldKind() == fkData)
+                mapped = data < mappedFieldNames_.size() && mappedFieldNames_[data++] == items[i]->FieldName();
+        mapped = mapped && data == mappedFieldNames_.size();
+    }
     // Columns by name, compared as ColumnOf compares them: a stable sort keeps the first of
     // equal names first, so a look-up finds the column ColumnOf finds, in log n compares.
     const auto before = [](const QString& a, const QString& b) {
@@ -1022,7 +1028,9 @@ void TDataSet::CreateFields()
         TField& f = *items[i];
         f.index_ = int(i);
         if (f.FieldKind() == fkData) {
-            if (mapped) {
+            if (byPlace) {
+                f.column_ = int(data++);
+            } else if (mapped) {
                 f.column_ = mappedColumns_[data++];
             } else {
                 f.column_ = columnOf(f.FieldName());
