@@ -1255,6 +1255,9 @@ void TDBDataSet::DefineFields(const QSqlQuery& query)
             if (ServerKind() == skInterBase && f.metaType().id() == QMetaType::QString) size /= 4;
             precision = f.precision() > 0 ? f.precision() : 0;
             type = FieldTypeOfMeta(f.metaType().id(), size, precision);
+            // An expression SQLite declares no type for holds a 64-bit integer (a sum of
+            // kopecks), as Firebird's BIGINT of a sum or a count does.
+            if (sqlite && type == ftInteger) type = ftLargeint;
         }
         if (type == ftUnknown) type = ftString;
         TFieldDef& d = defs.Add(ColumnNameOf(f.name(), ServerKind()), type, type == ftString ? size : 0,

@@ -536,8 +536,8 @@ TEST_P(DataSetTest, CalculatedAndLookupFields)
 TEST_P(DataSetTest, FieldsFindTheirColumnsByNameWhateverTheirOrderAndCase)
 {
     const QString t = MakeCards(2);
-    // Default fields: a later column under an earlier column's name reads the earlier one,
-    // in any letter case.
+    // Default fields: each reads its own column, a later column under an earlier column's
+    // name too; the name, in any letter case, finds the first.
     {
         TQuery q;
         q.DatabaseName = Db().DatabaseName;
@@ -545,7 +545,8 @@ TEST_P(DataSetTest, FieldsFindTheirColumnsByNameWhateverTheirOrderAndCase)
         q.Open();
         ASSERT_EQ(q.Fields().Count(), 3);
         EXPECT_EQ(q.Fields()[1].AsString(), QStringLiteral("Имя1"));
-        EXPECT_EQ(q.Fields()[2].AsString(), QStringLiteral("1"));
+        EXPECT_EQ(q.Fields()[2].AsString(), QStringLiteral("Имя1"));
+        EXPECT_EQ(q.FieldByName(QStringLiteral("id")).AsString(), QStringLiteral("1"));
     }
     // Fields made by the program, out of the columns' order and case, with a calculated
     // field among them; a name with no column refuses the opening.
