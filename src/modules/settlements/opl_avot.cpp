@@ -530,8 +530,7 @@ bool TAvansOplat::JournalPass(TMasOplatOpts* mass, int mode, TWaitBox* wait, con
                 // 7. Lines of the report beside documents not in its breakdown lose the report.
                 if (clean && s.foreign > 0) {
                     Say(wait, QStringLiteral("Подчистка неверных строк..."));
-                    if (!s.sub2.isEmpty()) w.ClearByList(s.sub2, true);
-                    if (!s.group2.isEmpty() && s.group2 != s.sub2) w.ClearByList(s.group2, false);
+                    w.ClearByLists(s.group2, s.sub2);
                     s.group2.clear();
                     s.sub2.clear();
                     done = true;
@@ -540,8 +539,7 @@ bool TAvansOplat::JournalPass(TMasOplatOpts* mass, int mode, TWaitBox* wait, con
                 if (!s.requisitesAgree) {
                     Say(wait, QStringLiteral("Обновление реквизитов документа..."));
                     const QString all = Joined({s.group1, s.group2, s.group3}), third = Joined({s.sub1, s.sub2, s.sub3});
-                    if (!third.isEmpty()) w.RequisitesByList(third, true);
-                    if (!all.isEmpty() && all != third) w.RequisitesByList(all, false);
+                    w.RequisitesByLists(all, third);
                     done = true;
                 }
                 // 9. Free lines of the breakdown documents get the report.

@@ -454,8 +454,7 @@ bool TOplDoks::IncludeDocument(const TReeInfo& type, TWaitBox* wait, int mode, T
                         all = s.foreign;
                         third = s.foreign3;
                     }
-                    if (!third.isEmpty()) w.ClearByList(third, true);
-                    if (!all.isEmpty() && all != third) w.ClearByList(all, false);
+                    w.ClearByLists(all, third);
                     s.foreign.clear();
                     s.foreign3.clear();
                     d.SumForeign = d.SumVForeign = Currency();
@@ -464,8 +463,7 @@ bool TOplDoks::IncludeDocument(const TReeInfo& type, TWaitBox* wait, int mode, T
                 if (!s.requisitesInLine) {
                     Say(wait, QStringLiteral("Обновление реквизитов документа..."));
                     const QString all = Joined({s.tied, s.foreign, s.free}), third = Joined({s.tied3, s.foreign3, s.free3});
-                    if (!third.isEmpty()) w.RequisitesByList(third, true);
-                    if (!all.isEmpty() && all != third) w.RequisitesByList(all, false);
+                    w.RequisitesByLists(all, third);
                     result = true;
                 }
                 Currency rest = d.Sum - d.SumLinked - d.SumForeign, restV = d.SumV - d.SumVLinked - d.SumVForeign;

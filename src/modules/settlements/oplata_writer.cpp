@@ -486,6 +486,18 @@ void TOplataWriter::RequisitesByList(const QString& list, bool alsoThird)
     RunOnce(RequisitesByListText(list, alsoThird), DocBinds());
 }
 
+void TOplataWriter::ClearByLists(const QString& all, const QString& third)
+{
+    if (!third.isEmpty()) ClearByList(third, true);
+    if (!all.isEmpty() && all != third) ClearByList(all, false);
+}
+
+void TOplataWriter::RequisitesByLists(const QString& all, const QString& third)
+{
+    if (!third.isEmpty()) RequisitesByList(third, true);
+    if (!all.isEmpty() && all != third) RequisitesByList(all, false);
+}
+
 void TOplataWriter::FillLinkedLine(int variant, qint32 ido, Currency rub, Currency val)
 {
     TBinds b = DocBinds();

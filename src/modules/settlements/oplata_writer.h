@@ -58,6 +58,10 @@ public:
     void DeleteByList(const QString& list);
     void ClearByList(const QString& list, bool alsoThird);
     void RequisitesByList(const QString& list, bool alsoThird);
+    // The lines of `third` with their third slot too, then those of `all` not already done
+    // (`all` equal to `third` runs once).
+    void ClearByLists(const QString& all, const QString& third);
+    void RequisitesByLists(const QString& all, const QString& third);
     // Keyed by the line; the amounts are rounded to two decimals.
     void FillLinkedLine(int variant, qint32 ido, Currency rub, Currency val);
     void PutLinked(qint32 ido, const TOplDok& linked, const TOplHead& head, Currency rub, Currency val,
